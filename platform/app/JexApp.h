@@ -1,0 +1,25 @@
+#pragma once
+// The application shell: initialisation, main-thread calls, framework folders and the
+// callbacks run when the composition finishes.
+
+#include <pthread.h>
+
+#ifdef __cplusplus
+#include <functional>
+extern "C" {
+#endif
+
+// Exported by the program, set at load time to the main thread.
+extern pthread_t JexApp_mainThread;
+
+void JexApp_init(bool isApplication);
+bool JexApp_isInitialized(void);
+
+// The folder holding Jex.framework, or "" when there is none. A plain allocated string.
+char *JexGetFrameworkPath(void);
+// The folder holding JexRunner.framework (the bundle's Frameworks folder), or "".
+char *JexGetRunnerFrameworkPath(void);
+
+#ifdef __cplusplus
+}
+#endif

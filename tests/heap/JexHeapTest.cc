@@ -1,0 +1,131 @@
+#include "JexHeap.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::atomic<int> freed{0};
+
+void countingFree(void *block)
+{
+	freed.fetch_add(1);
+	free(block);
+}
+
+void *makeBlock(const char *description = "test block")
+{
+	void *block = calloc(1, 16);
+	JexRegisterF(block, countingFree, __FILE__, __LINE__, __func__, description);
+	return block;
+}
+
+TEST(JexHeap, retainThenReleaseFreesAnUnretainedBlock)
+{
+	freed = 0;
+	void *block = makeBlock();
+	EXPECT_EQ(JexHeap_getReferenceCount(block), 0);
+	JexRetain(block);
+	EXPECT_EQ(freed, 0);
+	JexRelease(block);
+	EXPECT_EQ(freed, 1);
+	EXPECT_FALSE(JexHeap_isLiveBlock(block, countingFree));
+}
+
+TEST(JexHeap, blockLivesUntilItsLastRelease)
+{
+	freed = 0;
+	void *block = makeBlock();
+	JexRetain(block);
+	JexRetain(block);
+	JexRelease(block);
+	EXPECT_EQ(freed, 0);
+	EXPECT_TRUE(JexHeap_isLiveBlock(block, countingFree));
+	EXPECT_FALSE(JexHeap_isLiveBlock(block, free)) << "a live block of another kind is not this kind";
+	JexRelease(block);
+	EXPECT_EQ(freed, 1);
+}
+
+TEST(JexHeap, nullIsIgnored)
+{
+	JexRetain(nullptr);
+	JexRelease(nullptr);
+	EXPECT_FALSE(JexHeap_isLiveBlock(nullptr, free));
+}
+
+TEST(JexHeap, singletonsSurviveAnyCount)
+{
+	static char singleton[8];
+	JexRegisterSingletonF(singleton, __FILE__, __LINE__, __func__, "singleton");
+	for (int i = 0; i < 3; ++i)
+		JexRelease(singleton);
+	JexRetain(singleton);
+	JexRelease(singleton);
+	EXPECT_EQ(JexHeap_getReferenceCount(singleton), 0);
+	EXPECT_FALSE(JexHeap_isLiveBlock(singleton, nullptr)) << "singletons are no {\"pointer\"} target";
+}
+
+TEST(JexHeap, countsLiveBlocksByDescription)
+{
+	void *a = makeBlock("leak-check");
+	void *b = makeBlock("leak-check");
+	EXPECT_EQ(JexHeap_countLiveBlocks("leak-check"), 2u);
+	JexRetain(a);
+	JexRelease(a);
+	EXPECT_EQ(JexHeap_countLiveBlocks("leak-check"), 1u);
+	JexRetain(b);
+	JexRelease(b);
+	EXPECT_EQ(JexHeap_countLiveBlocks("leak-check"), 0u);
+}
+
+// A destructor that releases another block of the registry must not deadlock.
+void *innerBlock;
+void releaseInner(void *block)
+{
+	JexRelease(innerBlock);
+	free(block);
+}
+
+TEST(JexHeap, destructorMayReleaseOtherBlocks)
+{
+	freed = 0;
+	innerBlock = makeBlock();
+	JexRetain(innerBlock);
+	void *outer = calloc(1, 16);
+	JexRegisterF(outer, releaseInner, __FILE__, __LINE__, __func__, "outer");
+	JexRetain(outer);
+	JexRelease(outer);
+	EXPECT_EQ(freed, 1);
+}
+
+TEST(JexHeap, sharedBlocksAcrossThreadsAreFreedExactlyOnce)
+{
+	freed = 0;
+	constexpr int blockCount = 16, threadCount = 8, pairs = 100000;
+	std::vector<void *> blocks;
+	for (int i = 0; i < blockCount; ++i) {
+		blocks.push_back(makeBlock());
+		JexRetain(blocks.back()); // the test's own reference keeps each alive during the storm
+	}
+	std::vector<std::thread> threads;
+	for (int t = 0; t < threadCount; ++t)
+		threads.emplace_back([&, t] {
+			for (int i = 0; i < pairs; ++i) {
+				void *block = blocks[(i + t) % blockCount];
+				JexRetain(block);
+				JexRelease(block);
+			}
+		});
+	for (auto &thread : threads)
+		thread.join();
+	EXPECT_EQ(freed, 0);
+	for (void *block : blocks)
+		JexRelease(block);
+	EXPECT_EQ(freed, blockCount);
+}
+
+} // namespace
