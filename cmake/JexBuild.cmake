@@ -1,4 +1,5 @@
 # Build-wide settings and the few helpers every folder's CMakeLists uses.
+enable_testing()
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
