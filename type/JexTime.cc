@@ -1,0 +1,580 @@
+#include "JexTime.h"
+
+#include "JexJsonText.h"
+#include "JexList_JexTime.h"
+#include "JexLog.h"
+#include "JexString.h"
+
+#include <array>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <langinfo.h>
+#include <locale.h>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/time.h>
+#include <vector>
+
+extern "C" {
+const char *JexTime__moduleDetails =
+	"{ \"title\" : \"Date-Time\", \"description\" : \"A date and time.\", \"keywords\" : [ ], "
+	"\"version\" : \"1.0.0\", \"dependencies\" : [ \"JexText\", \"JexTimeUnit\", \"JexList_JexTime\" ] }";
+}
+
+namespace {
+
+// 2001-01-01 00:00:00 UTC in seconds since the Unix epoch.
+constexpr double referenceUnixSeconds = 978307200;
+constexpr double secondsPerDay = 86400;
+
+// The Unix seconds of a time's whole second, or none for a time no calendar can hold. Flooring
+// keeps a fractional time before 1970 in the second it belongs to.
+std::optional<time_t> unixSeconds(JexTime time)
+{
+	double seconds = std::floor(time + referenceUnixSeconds);
+	if (!std::isfinite(seconds) || seconds < -0x1p63 || seconds >= 0x1p63)
+		return std::nullopt;
+	return static_cast<time_t>(seconds);
+}
+
+// The calendar fields of a time, in UTC or local time.
+bool toCalendar(JexTime time, bool inUtc, tm &fields)
+{
+	std::optional<time_t> seconds = unixSeconds(time);
+	if (!seconds)
+		return false;
+	return (inUtc ? gmtime_r(&*seconds, &fields) : localtime_r(&*seconds, &fields)) != nullptr;
+}
+
+// mktime and timegm answer -1 both for failure and for 1969-12-31 23:59:59 UTC; they fill in
+// the weekday only on success.
+std::optional<time_t> fromCalendar(tm &fields, bool inUtc)
+{
+	fields.tm_wday = -1;
+	time_t seconds = inUtc ? timegm(&fields) : mktime(&fields);
+	if (seconds == -1 && fields.tm_wday == -1)
+		return std::nullopt;
+	return seconds;
+}
+
+bool isLeapYear(JexInteger year)
+{
+	return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+JexInteger floorDivide(JexInteger a, JexInteger b)
+{
+	return a / b - (a % b != 0 && (a < 0) != (b < 0));
+}
+
+// The leap years from year 1 up to this year (negative counts for years before 1).
+JexInteger leapYearsThrough(JexInteger year)
+{
+	return floorDivide(year, 4) - floorDivide(year, 100) + floorDivide(year, 400);
+}
+
+// Local seconds since the Unix epoch reckoned by hand, for fields the C library won't convert,
+// with the zone's present offset from UTC. Months outside 1 to 12 move into their own year.
+JexInteger arithmeticLocalSeconds(JexInteger year, JexInteger month, JexInteger day, JexInteger hour,
+                                  JexInteger minute)
+{
+	JexInteger extraYears = floorDivide(month - 1, 12);
+	year += extraYears;
+	month -= 12 * extraYears;
+
+	static const int monthLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+	JexInteger dayOfYear = day;
+	for (JexInteger m = 0; m < month - 1; ++m)
+		dayOfYear += monthLengths[m];
+	JexInteger leapDays = leapYearsThrough(year - 1) - leapYearsThrough(1969) +
+	                      (isLeapYear(year) && dayOfYear >= 60 ? 1 : 0);
+	JexInteger days = (year - 1970) * 365 + dayOfYear - 1 + leapDays;
+
+	time_t now = time(nullptr);
+	tm local;
+	long offset = localtime_r(&now, &local) ? local.tm_gmtoff : 0;
+	return days * 86400 + hour * 3600 + minute * 60 - offset;
+}
+
+bool fitsCalendarField(JexInteger value, JexInteger offset)
+{
+	return value >= INT_MIN + offset && value <= INT_MAX + offset;
+}
+
+struct Components {
+	JexInteger year, dayOfYear, month, day, week, hour, minute;
+	int32_t weekday;
+	double second;
+};
+
+std::optional<Components> componentsOf(JexTime time)
+{
+	tm fields;
+	if (std::isnan(time) || !toCalendar(time, false, fields))
+		return std::nullopt;
+	char week[8];
+	strftime(week, sizeof week, "%V", &fields);
+	double second = time >= 0 ? std::fmod(time, 60) : std::fmod(60 + std::fmod(time, 60), 60);
+	return Components{fields.tm_year + 1900LL,
+	                  fields.tm_yday + 1LL,
+	                  fields.tm_mon + 1LL,
+	                  fields.tm_mday,
+	                  strtoll(week, nullptr, 10),
+	                  fields.tm_hour,
+	                  fields.tm_min,
+	                  fields.tm_wday,
+	                  second};
+}
+
+// Whether every value lies within limit of the smallest; with aroundTheClock, values are times
+// of day and may also be close across midnight.
+bool areWithin(const std::vector<double> &values, double limit, bool aroundTheClock)
+{
+	double smallest = INFINITY;
+	for (double value : values) {
+		if (std::isnan(value))
+			return false;
+		smallest = std::fmin(smallest, value);
+	}
+	for (double value : values) {
+		bool far = std::fabs(value - smallest) > limit;
+		if (far && aroundTheClock)
+			far = std::fabs(value - secondsPerDay - smallest) > limit;
+		if (far)
+			return false;
+	}
+	return true;
+}
+
+std::vector<double> timesIn(const JexList_JexTime times, JexTime (*transform)(JexTime))
+{
+	const JexTime *data = JexListGetData_JexTime(times);
+	std::vector<double> values(data, data + JexListGetCount_JexTime(times));
+	if (transform)
+		for (double &value : values)
+			value = transform(value);
+	return values;
+}
+
+// Calendar fields as JexTime_make takes them.
+struct Fields {
+	JexInteger year, month, day, hour, minute;
+};
+
+JexTime makeTime(const Fields &f)
+{
+	return JexTime_make(f.year, f.month, f.day, f.hour, f.minute, 0);
+}
+
+// The start of the unit's period that holds the time (down), the start of the next (next), and a
+// sum of the components past the start, above 0 when the time lies after the start.
+struct Period {
+	Fields down, next;
+	double pastStart;
+};
+
+Period periodOf(JexTimeUnit unit, const Components &c)
+{
+	JexInteger y = c.year, mo = c.month, d = c.day, h = c.hour, mi = c.minute;
+	double s = c.second;
+	auto years = [&](JexInteger length) {
+		JexInteger into = y % length; // truncates toward zero, as the year's place in its period
+		return Period{{y - into, 1, 1, 0, 0}, {y - into + length, 1, 1, 0, 0},
+		              into + (mo - 1) + (d - 1) + h + mi + s};
+	};
+	auto minutes = [&](JexInteger length) {
+		JexInteger into = mi % length;
+		return Period{{y, mo, d, h, mi - into}, {y, mo, d, h, mi - into + length}, into + s};
+	};
+	switch (unit) {
+	case JexTimeUnit_Millennium:
+		return years(1000);
+	case JexTimeUnit_Century:
+		return years(100);
+	case JexTimeUnit_Decade:
+		return years(10);
+	case JexTimeUnit_Year:
+		return years(1);
+	case JexTimeUnit_Quarter: {
+		JexInteger into = (mo - 1) % 3;
+		return {{y, mo - into, 1, 0, 0}, {y, mo - into + 3, 1, 0, 0}, into + (d - 1) + h + mi + s};
+	}
+	case JexTimeUnit_Month:
+		return {{y, mo, 1, 0, 0}, {y, mo + 1, 1, 0, 0}, (d - 1) + h + mi + s};
+	case JexTimeUnit_WeekSunday: {
+		JexInteger into = c.weekday;
+		return {{y, mo, d - into, 0, 0}, {y, mo, d - into + 7, 0, 0}, into + h + mi + s};
+	}
+	case JexTimeUnit_WeekMonday: {
+		JexInteger into = (c.weekday == 0 ? 7 : c.weekday) - 1;
+		return {{y, mo, d - into, 0, 0}, {y, mo, d - into + 7, 0, 0}, into + h + mi + s};
+	}
+	case JexTimeUnit_Day:
+		return {{y, mo, d, 0, 0}, {y, mo, d + 1, 0, 0}, h + mi + s};
+	case JexTimeUnit_Hour:
+		return {{y, mo, d, h, 0}, {y, mo, d, h + 1, 0}, mi + s};
+	case JexTimeUnit_HalfHour:
+		return minutes(30);
+	case JexTimeUnit_QuarterHour:
+		return minutes(15);
+	default:
+		return minutes(1);
+	}
+}
+
+bool isRoundingMethod(int32_t method)
+{
+	return method == JexTimeRounding_Nearest || method == JexTimeRounding_Down || method == JexTimeRounding_Up;
+}
+
+// --- Time text ---
+
+// A C-library locale of all categories. glibc knows a locale by its name with the encoding
+// ("en_US.UTF-8"), which is tried before the bare identifier; an identifier it knows under
+// neither name gives the C locale, since the *_l functions take no null locale.
+class Locale {
+public:
+	explicit Locale(const char *identifier)
+	{
+		if (identifier && *identifier)
+			for (const std::string &name : {std::string(identifier) + ".UTF-8", std::string(identifier)})
+				if ((locale = newlocale(LC_ALL_MASK, name.c_str(), nullptr)))
+					return;
+		locale = newlocale(LC_ALL_MASK, "C", nullptr);
+	}
+	~Locale()
+	{
+		if (locale)
+			freelocale(locale);
+	}
+	Locale(const Locale &) = delete;
+	Locale &operator=(const Locale &) = delete;
+
+	bool isValid() const { return locale != nullptr; }
+	locale_t get() const { return locale; }
+	std::string text(nl_item item) const { return nl_langinfo_l(item, locale); }
+	// Every category is made from the one name, so the character-type category's name is the
+	// locale's.
+	std::string name() const { return text(_NL_LOCALE_NAME(LC_CTYPE)); }
+
+private:
+	locale_t locale = nullptr;
+};
+
+std::string userLocaleIdentifier()
+{
+	return JexString::currentLocale();
+}
+
+// The format text of a style, or none for a code outside 0 to 11.
+std::optional<std::string> stringForFormat(int32_t code, const Locale &locale)
+{
+	const std::string date = locale.text(D_FMT), time = locale.text(T_FMT), time12 = locale.text(T_FMT_AMPM);
+	switch (code) {
+	case 0: return "%Y-%m-%d %H:%M:%SZ";
+	case 1: return date + " " + time12;
+	case 2: return date + " " + time;
+	case 3: return "%b %e, %Y " + time12;
+	case 4: return "%b %e, %Y " + time;
+	case 5: return "%A, %B %e, %Y " + time12;
+	case 6: return "%A, %B %e, %Y " + time;
+	case 7: return date;
+	case 8: return "%b %e, %Y";
+	case 9: return "%A, %B %e, %Y";
+	case 10: return time12;
+	case 11: return time;
+	default: return std::nullopt;
+	}
+}
+
+std::string changeTo2DigitYear(std::string format)
+{
+	for (char &c : format)
+		if (c == 'Y')
+			c = 'y';
+	return format;
+}
+
+// What a format says of the zone of the texts it reads.
+enum class Zone { Local, Utc, Offset, Named };
+
+Zone zoneOf(std::string_view format)
+{
+	if (format.ends_with("%z"))
+		return Zone::Offset;
+	if (format.ends_with("%Z"))
+		return Zone::Named;
+	if (format.ends_with("Z") || format.ends_with("+00:00"))
+		return Zone::Utc;
+	return Zone::Local;
+}
+
+// The zone name a "%Z" conversion consumed: the last word of the text read.
+bool namesUtc(std::string_view consumed)
+{
+	while (!consumed.empty() && isspace(static_cast<unsigned char>(consumed.back())))
+		consumed.remove_suffix(1);
+	size_t start = consumed.find_last_of(" \t\n\v\f\r");
+	std::string_view name = start == std::string_view::npos ? consumed : consumed.substr(start + 1);
+	return name == "GMT" || name == "UT" || name == "UTC" || name == "Z";
+}
+
+bool isBlank(const char *text)
+{
+	for (; *text; ++text)
+		if (!isspace(static_cast<unsigned char>(*text)))
+			return false;
+	return true;
+}
+
+// A year no conversion writes, so a parse that leaves it tells that the text has no year. Small
+// enough for the C library's weekday arithmetic on it.
+constexpr int noYear = -1000000;
+
+// The time of the first format that reads the whole text (white space may follow), with month
+// and day names in the given locale.
+JexTime makeFromFormats(const char *text, const std::vector<std::string> &formats, const Locale &locale)
+{
+	if (!text || !*text || !locale.isValid())
+		return NAN;
+	for (const std::string &format : formats) {
+		tm fields = {};
+		fields.tm_year = noYear;
+		const char *end = strptime_l(text, format.c_str(), &fields, locale.get());
+		if (!end || !isBlank(end))
+			continue;
+
+		// A text without a year reads as in 2000; a time alone (day 0) thus falls on 31 December 1999.
+		if (fields.tm_year == noYear)
+			fields.tm_year = 100;
+		Zone zone = zoneOf(format);
+		if (zone == Zone::Named)
+			zone = namesUtc(std::string_view(text, end - text)) ? Zone::Utc : Zone::Local;
+		long offset = zone == Zone::Offset ? fields.tm_gmtoff : 0;
+		fields.tm_isdst = -1;
+		std::optional<time_t> seconds = fromCalendar(fields, zone != Zone::Local);
+		if (!seconds)
+			return NAN;
+		return static_cast<double>(*seconds - offset) - referenceUnixSeconds;
+	}
+	return NAN;
+}
+
+void logLocaleOnce(const char *identifier, const Locale &locale)
+{
+	static std::once_flag logged;
+	std::call_once(logged, [&] {
+		const char *function = "JexTime_formatWithLocale";
+		JexLog(__FILE__, __LINE__, function, "macOS Locale: %s", identifier ? identifier : "");
+		JexLog(__FILE__, __LINE__, function, "    C Locale: %s", locale.isValid() ? locale.name().c_str() : "");
+	});
+}
+
+} // namespace
+
+extern "C" {
+
+JexTime JexTime_makeFromJson(json_object *js)
+{
+	return json_object_get_double(js);
+}
+
+json_object *JexTime_getJson(const JexTime value)
+{
+	return json_object_new_double(value);
+}
+
+char *JexTime_getSummary(const JexTime value)
+{
+	std::optional<Components> c = componentsOf(value);
+	if (!c)
+		return strdup("Unknown");
+	return JexText_format("%04lld-%02lld-%02lld %02lld:%02lld:%05.02f", (long long)c->year, (long long)c->month,
+	                      (long long)c->day, (long long)c->hour, (long long)c->minute, c->second);
+}
+
+bool JexTime_getComponents(const JexTime time, JexInteger *year, JexInteger *dayOfYear, JexInteger *month,
+                           JexInteger *dayOfMonth, JexInteger *week, int32_t *dayOfWeek, JexInteger *hour,
+                           JexInteger *minute, JexReal *second)
+{
+	std::optional<Components> c = componentsOf(time);
+	if (!c)
+		return false;
+	auto set = [](auto *output, auto value) {
+		if (output)
+			*output = value;
+	};
+	set(year, c->year);
+	set(dayOfYear, c->dayOfYear);
+	set(month, c->month);
+	set(dayOfMonth, c->day);
+	set(week, c->week);
+	set(dayOfWeek, c->weekday);
+	set(hour, c->hour);
+	set(minute, c->minute);
+	set(second, c->second);
+	return true;
+}
+
+bool JexTime_areEqual(const JexTime a, const JexTime b)
+{
+	return a == b;
+}
+
+bool JexTime_isLessThan(const JexTime a, const JexTime b)
+{
+	return a < b;
+}
+
+bool JexTime_areEqualWithinTolerance(const JexList_JexTime times, const JexReal tolerance,
+                                     const JexTimeUnit toleranceUnit)
+{
+	return areWithin(timesIn(times, nullptr), tolerance * JexTimeUnit_getSeconds(toleranceUnit), false);
+}
+
+JexTime JexTime_removeDate(const JexTime time)
+{
+	// Floored, so times before the reference moment also give their time of day.
+	double timeOfDay = std::fmod(time, secondsPerDay);
+	if (timeOfDay < 0)
+		timeOfDay += secondsPerDay;
+	return timeOfDay == secondsPerDay ? 0 : timeOfDay;
+}
+
+bool JexTime_areTimesOfDayEqualWithinTolerance(const JexList_JexTime times, const JexReal tolerance,
+                                               const JexTimeUnit toleranceUnit)
+{
+	return areWithin(timesIn(times, JexTime_removeDate), tolerance * JexTimeUnit_getSeconds(toleranceUnit), true);
+}
+
+bool JexTime_isTimeOfDayLessThan(const JexTime a, const JexTime b, const JexTime startOfDay)
+{
+	double start = JexTime_removeDate(startOfDay);
+	return std::fmod(secondsPerDay + JexTime_removeDate(a) - start, secondsPerDay) <
+	       std::fmod(secondsPerDay + JexTime_removeDate(b) - start, secondsPerDay);
+}
+
+JexTime JexTime_getCurrent(void)
+{
+	timeval now;
+	gettimeofday(&now, nullptr);
+	return (now.tv_sec - referenceUnixSeconds) + now.tv_usec / 1e6;
+}
+
+JexTime JexTime_make(JexInteger year, JexInteger month, JexInteger dayOfMonth, JexInteger hour, JexInteger minute,
+                     JexReal second)
+{
+	if (!fitsCalendarField(year, 1900) || !fitsCalendarField(month, 1) || !fitsCalendarField(dayOfMonth, 0) ||
+	    !fitsCalendarField(hour, 0) || !fitsCalendarField(minute, 0))
+		return NAN;
+
+	tm fields = {};
+	fields.tm_year = static_cast<int>(year - 1900);
+	fields.tm_mon = static_cast<int>(month - 1);
+	fields.tm_mday = static_cast<int>(dayOfMonth);
+	fields.tm_hour = static_cast<int>(hour);
+	fields.tm_min = static_cast<int>(minute);
+	fields.tm_isdst = -1;
+	std::optional<time_t> seconds = fromCalendar(fields, false);
+	double count = seconds ? static_cast<double>(*seconds)
+	                       : static_cast<double>(arithmeticLocalSeconds(year, month, dayOfMonth, hour, minute));
+	return count - referenceUnixSeconds + second;
+}
+
+JexTime JexTime_makeFromRFC822(const char *text)
+{
+	return makeFromFormats(text, {"%a, %d %b %Y %T %z", "%a, %d %b %Y %R %Z"}, Locale("C"));
+}
+
+JexTime JexTime_makeFromISO8601(const char *text)
+{
+	return makeFromFormats(text,
+	                       {"%Y-%m-%dT%H:%M:%SZ", "%Y-%m-%d %H:%M:%SZ", "%Y-%m-%dT%H:%M:%S+00:00",
+	                        "%Y-%m-%d %H:%M:%S+00:00"},
+	                       Locale("C"));
+}
+
+JexTime JexTime_makeFromUnknownFormat(const char *text)
+{
+	Locale locale(userLocaleIdentifier().c_str());
+	if (!locale.isValid())
+		return NAN;
+	auto format = [&](int32_t code) { return *stringForFormat(code, locale); };
+	auto twoDigitYear = [&](int32_t code) { return changeTo2DigitYear(format(code)); };
+	return makeFromFormats(text,
+	                       {format(0), twoDigitYear(1), format(1), twoDigitYear(2), format(2), format(3), format(4),
+	                        format(5), format(6), twoDigitYear(7), format(7), format(8), format(9), format(10),
+	                        format(11)},
+	                       locale);
+}
+
+JexTime JexTime_round(const JexTime time, const JexTimeUnit unit, const int32_t method)
+{
+	std::optional<Components> c = componentsOf(time);
+	if (!c)
+		return NAN;
+	if (unit < JexTimeUnit_Millennium || unit > JexTimeUnit_Second || !isRoundingMethod(method))
+		return time;
+
+	if (unit == JexTimeUnit_Second)
+		return method == JexTimeRounding_Nearest ? std::round(time)
+		     : method == JexTimeRounding_Down    ? std::floor(time)
+		                                         : std::ceil(time);
+
+	Period period = periodOf(unit, *c);
+	JexTime down = makeTime(period.down);
+	if (method == JexTimeRounding_Down)
+		return down;
+	if (method == JexTimeRounding_Up)
+		return period.pastStart > 0 ? makeTime(period.next) : down;
+	JexTime next = makeTime(period.next);
+	return time - down < next - time ? down : next;
+}
+
+JexText JexTime_format(const int32_t formatCode, const JexTime time)
+{
+	JexText identifier = JexText_make(userLocaleIdentifier().c_str());
+	JexText_retain(identifier);
+	JexText text = JexTime_formatWithLocale(formatCode, identifier, time);
+	JexText_release(identifier);
+	return text;
+}
+
+JexText JexTime_formatWithLocale(const int32_t formatCode, const JexText localeIdentifier, const JexTime time)
+{
+	Locale locale(localeIdentifier);
+	logLocaleOnce(localeIdentifier, locale);
+	if (!locale.isValid())
+		return nullptr;
+	std::optional<std::string> format = stringForFormat(formatCode, locale);
+	tm fields;
+	if (!format || !toCalendar(time, formatCode == 0, fields))
+		return nullptr;
+
+	// strftime answers 0, its buffer undefined, for a text that doesn't fit.
+	char buffer[1024];
+	size_t length = strftime_l(buffer, sizeof buffer, format->c_str(), &fields, locale.get());
+	return JexText_make(length ? buffer : "");
+}
+
+JexTime JexTime_makeFromString(const char *string)
+{
+	return JexJsonText::read(string, JexTime_makeFromJson);
+}
+
+char *JexTime_getString(const JexTime value)
+{
+	return JexJsonText::takeString(JexTime_getJson(value));
+}
+
+void JexTime_retain(const JexTime) {}
+
+void JexTime_release(const JexTime) {}
+
+} // extern "C"
