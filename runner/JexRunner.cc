@@ -13,6 +13,13 @@ Json parse(const std::string &text)
 	return Json(json_tokener_parse(text.c_str()), json_object_put);
 }
 
+std::string seconds(double value)
+{
+	char text[32];
+	snprintf(text, sizeof text, "%g s", value);
+	return text;
+}
+
 json_object *field(json_object *object, const char *key)
 {
 	json_object *value = nullptr;
@@ -86,7 +93,7 @@ void JexRunner::start()
 	auto running = [this] { return isRunning(); };
 	if (!telemetry->waitUntil([this] { return telemetry->hasStarted(); }, settings.timeoutSeconds, running)) {
 		failIfGone("starting");
-		throw JexRunnerError("The program didn't start within " + std::to_string(settings.timeoutSeconds) + " s");
+		throw JexRunnerError("The program didn't start within " + seconds(settings.timeoutSeconds));
 	}
 }
 
@@ -95,8 +102,7 @@ std::string JexRunner::request(const std::string &text)
 	std::string reply, error;
 	if (!control->request(text, settings.timeoutSeconds, [this] { return isRunning(); }, reply, error)) {
 		failIfGone("answering a request");
-		throw JexRunnerError("No answer to " + text + " within " + std::to_string(settings.timeoutSeconds) +
-		                     " s: " + error);
+		throw JexRunnerError("No answer to " + text + " within " + seconds(settings.timeoutSeconds) + ": " + error);
 	}
 	return reply;
 }
@@ -155,7 +161,7 @@ JexTelemetryClient::Clock::time_point JexRunner::waitForEventFinished(uint64_t e
 	                          [this] { return isRunning(); })) {
 		failIfGone("running event " + std::to_string(eventId));
 		throw JexRunnerError("Event " + std::to_string(eventId) + " didn't finish within " +
-		                     std::to_string(settings.timeoutSeconds) + " s");
+		                     seconds(settings.timeoutSeconds));
 	}
 	return telemetry->getFinishedTime(eventId);
 }
@@ -187,7 +193,7 @@ void JexRunner::stop()
 	                                     runningOrJustEnded);
 	if (!process.waitForExit(settings.timeoutSeconds)) {
 		process.terminate(2);
-		throw JexRunnerError("The program didn't stop within " + std::to_string(settings.timeoutSeconds) +
+		throw JexRunnerError("The program didn't stop within " + seconds(settings.timeoutSeconds) +
 		                     " s and was ended");
 	}
 	if (!process.exitedCleanly())

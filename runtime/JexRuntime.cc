@@ -17,6 +17,8 @@
 
 static JexRuntimeState *runtimeState = nullptr;
 static bool startupFailed = false;
+// Start-up's own composition state: kept for the life of the process, never freed.
+__attribute__((used)) static JexCompositionState *startupCompositionState = nullptr;
 
 extern "C" {
 JexRuntimeState *jexRuntimeState = nullptr;
@@ -232,8 +234,8 @@ void jexInitInProcess(void *zmqContext, const char *controlURL, const char *tele
 	jexRuntimeState = state;
 
 	// Start-up's own composition state lives as long as the process.
-	JexCompositionState *compositionState = jexCreateCompositionState(state, "");
-	jexAddCompositionStateToThreadLocalStorage(compositionState);
+	startupCompositionState = jexCreateCompositionState(state, "");
+	jexAddCompositionStateToThreadLocalStorage(startupCompositionState);
 
 	try {
 		state->init(zmqContext, controlURL, telemetryURL, isPaused, runnerPid, runnerPipe, continueIfRunnerDies,

@@ -1,52 +1,53 @@
 #include "JexBlendMode.h"
 
-#include "JexImageEnumeration.h"
+#include "JexEnumeration.h"
 #include "JexJsonText.h"
 #include "JexList_JexBlendMode.h"
 
 extern "C" {
 const char *JexBlendMode__moduleDetails =
-	"{ \"title\" : \"Blend Mode\", \"description\" : \"Blend Mode Enum.\", \"keywords\" : [ \"blend, mix\" ], "
-	"\"version\" : \"1.0.0\", \"dependencies\" : [ \"JexList_JexBlendMode\" ] }";
+    "{ \"title\" : \"Blend Mode\", \"description\" : \"Blend Mode Enum.\", \"keywords\" : [ \"blend, mix\" ], "
+    "\"version\" : \"1.0.0\", \"dependencies\" : [ \"JexList_JexBlendMode\" ] }";
 }
 
-namespace {
+namespace
+{
 
 // In the summaries b is the background colour and f the foreground.
-const JexImageEnumeration<JexBlendMode, 27> design = {{
-	{JexBlendMode_Normal, "normal", "Normal — Alpha"},
-	{JexBlendMode_Multiply, "multiply", "Multiply — b•f"},
-	{JexBlendMode_DarkerComponents, "darker-components", "Darker Components — min(b,f)"},
-	{JexBlendMode_DarkerColor, "darker-color", "Darker Color — min(b,f)"},
-	{JexBlendMode_LinearBurn, "linear-burn", "Linear Burn — b+f-1"},
-	{JexBlendMode_ColorBurn, "color-burn", "Color Burn — 1-(1-b)/f"},
-	{JexBlendMode_Screen, "screen", "Screen — 1-(1-b)•(1-f)"},
-	{JexBlendMode_LighterComponents, "lighter-components", "Lighter Components — max(b,f)"},
-	{JexBlendMode_LighterColor, "lighter-color", "Lighter Color — max(b,f)"},
-	{JexBlendMode_LinearDodge, "linear-dodge", "Linear Dodge (Add) — b+f"},
-	{JexBlendMode_ColorDodge, "color-dodge", "Color Dodge — b/(1-f)"},
-	{JexBlendMode_Overlay, "overlay", "Overlay"},
-	{JexBlendMode_SoftLight, "soft-light", "Soft Light"},
-	{JexBlendMode_HardLight, "hard-light", "Hard Light"},
-	{JexBlendMode_VividLight, "vivid-light", "Vivid Light"},
-	{JexBlendMode_LinearLight, "linear-light", "Linear Light"},
-	{JexBlendMode_PinLight, "pin-light", "Pin Light"},
-	{JexBlendMode_HardMix, "hard-mix", "Hard Mix"},
-	{JexBlendMode_Difference, "difference", "Difference — abs(b-f)"},
-	{JexBlendMode_Exclusion, "exclusion", "Exclusion — b+f-2•b•f"},
-	{JexBlendMode_Subtract, "subtract", "Subtract — b-f"},
-	{JexBlendMode_Divide, "divide", "Divide — b/f"},
-	{JexBlendMode_Hue, "hue", "Hue"},
-	{JexBlendMode_Saturation, "saturation", "Saturation"},
-	{JexBlendMode_Color, "color", "Color"},
-	{JexBlendMode_Luminosity, "luminosity", "Luminosity"},
-	{JexBlendMode_Power, "power", "Power — b^f"},
+const JexEnumeration<JexBlendMode, 27> design = {{
+    {JexBlendMode_Normal, "normal", "Normal — Alpha"},
+    {JexBlendMode_Multiply, "multiply", "Multiply — b•f"},
+    {JexBlendMode_DarkerComponents, "darker-components", "Darker Components — min(b,f)"},
+    {JexBlendMode_DarkerColor, "darker-color", "Darker Color — min(b,f)"},
+    {JexBlendMode_LinearBurn, "linear-burn", "Linear Burn — b+f-1"},
+    {JexBlendMode_ColorBurn, "color-burn", "Color Burn — 1-(1-b)/f"},
+    {JexBlendMode_Screen, "screen", "Screen — 1-(1-b)•(1-f)"},
+    {JexBlendMode_LighterComponents, "lighter-components", "Lighter Components — max(b,f)"},
+    {JexBlendMode_LighterColor, "lighter-color", "Lighter Color — max(b,f)"},
+    {JexBlendMode_LinearDodge, "linear-dodge", "Linear Dodge (Add) — b+f"},
+    {JexBlendMode_ColorDodge, "color-dodge", "Color Dodge — b/(1-f)"},
+    {JexBlendMode_Overlay, "overlay", "Overlay"},
+    {JexBlendMode_SoftLight, "soft-light", "Soft Light"},
+    {JexBlendMode_HardLight, "hard-light", "Hard Light"},
+    {JexBlendMode_VividLight, "vivid-light", "Vivid Light"},
+    {JexBlendMode_LinearLight, "linear-light", "Linear Light"},
+    {JexBlendMode_PinLight, "pin-light", "Pin Light"},
+    {JexBlendMode_HardMix, "hard-mix", "Hard Mix"},
+    {JexBlendMode_Difference, "difference", "Difference — abs(b-f)"},
+    {JexBlendMode_Exclusion, "exclusion", "Exclusion — b+f-2•b•f"},
+    {JexBlendMode_Subtract, "subtract", "Subtract — b-f"},
+    {JexBlendMode_Divide, "divide", "Divide — b/f"},
+    {JexBlendMode_Hue, "hue", "Hue"},
+    {JexBlendMode_Saturation, "saturation", "Saturation"},
+    {JexBlendMode_Color, "color", "Color"},
+    {JexBlendMode_Luminosity, "luminosity", "Luminosity"},
+    {JexBlendMode_Power, "power", "Power — b^f"},
 }};
 
 // Older names, read but never written.
-const JexImageEnumeration<JexBlendMode, 2> formerNames = {{
-	{JexBlendMode_DarkerComponents, "darker-component", ""},
-	{JexBlendMode_LighterComponents, "lighter-component", ""},
+const JexEnumeration<JexBlendMode, 2> formerNames = {{
+    {JexBlendMode_DarkerComponents, "darker-component", ""},
+    {JexBlendMode_LighterComponents, "lighter-component", ""},
 }};
 
 } // namespace

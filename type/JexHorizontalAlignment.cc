@@ -1,6 +1,6 @@
 #include "JexHorizontalAlignment.h"
 
-#include "JexAlignmentDesign.h"
+#include "JexEnumeration.h"
 #include "JexJsonText.h"
 #include "JexList_JexHorizontalAlignment.h"
 
@@ -11,12 +11,17 @@ const char *JexHorizontalAlignment__moduleDetails =
 }
 
 namespace {
-const JexAlignmentDesign<JexHorizontalAlignment> design = {{"left", "center", "right"}, {"Left", "Center", "Right"}};
+// A value outside the table is written and summarised as the first.
+const JexEnumeration<JexHorizontalAlignment, 3> design = {{
+    {JexHorizontalAlignment_Left, "left", "Left"},
+    {JexHorizontalAlignment_Center, "center", "Center"},
+    {JexHorizontalAlignment_Right, "right", "Right"},
+}, 0};
 }
 
 JexHorizontalAlignment JexHorizontalAlignment_makeFromJson(json_object *js)
 {
-	return design.makeFromJson(js);
+	return design.makeFromJson(js, JexHorizontalAlignment_Left);
 }
 
 json_object *JexHorizontalAlignment_getJson(JexHorizontalAlignment value)
@@ -26,10 +31,7 @@ json_object *JexHorizontalAlignment_getJson(JexHorizontalAlignment value)
 
 JexList_JexHorizontalAlignment JexHorizontalAlignment_getAllowedValues(void)
 {
-	JexList_JexHorizontalAlignment list = JexListCreate_JexHorizontalAlignment();
-	for (int i = 0; i < design.count; ++i)
-		JexListAppendValue_JexHorizontalAlignment(list, JexHorizontalAlignment(i));
-	return list;
+	return design.getAllowedValues(JexListCreate_JexHorizontalAlignment, JexListAppendValue_JexHorizontalAlignment);
 }
 
 char *JexHorizontalAlignment_getSummary(JexHorizontalAlignment value)
@@ -44,7 +46,7 @@ bool JexHorizontalAlignment_areEqual(JexHorizontalAlignment a, JexHorizontalAlig
 
 bool JexHorizontalAlignment_isLessThan(JexHorizontalAlignment a, JexHorizontalAlignment b)
 {
-	return design.isLessThan(a, b);
+	return unsigned(a) < unsigned(b);
 }
 
 JexHorizontalAlignment JexHorizontalAlignment_makeFromString(const char *text)

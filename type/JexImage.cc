@@ -16,11 +16,11 @@
 
 extern "C" {
 const char *JexImage__moduleDetails =
-	"{ \"title\" : \"Image\", \"description\" : \"An image residing in GPU memory (GL Texture Object).\", "
-	"\"keywords\" : [ ], \"version\" : \"1.0.0\", \"dependencies\" : [ \"JexBoolean\", \"JexColor\", "
-	"\"JexImageColorDepth\", \"JexImageWrapMode\", \"JexPoint2d\", \"JexGlContext\", \"JexGlPool\", "
-	"\"JexImageRenderer\", \"JexImageBlur\", \"JexImageMapColors\", \"CoreFoundation.framework\", "
-	"\"IOSurface.framework\" ] }";
+    "{ \"title\" : \"Image\", \"description\" : \"An image residing in GPU memory (GL Texture Object).\", "
+    "\"keywords\" : [ ], \"version\" : \"1.0.0\", \"dependencies\" : [ \"JexBoolean\", \"JexColor\", "
+    "\"JexImageColorDepth\", \"JexImageWrapMode\", \"JexPoint2d\", \"JexGlContext\", \"JexGlPool\", "
+    "\"JexImageRenderer\", \"JexImageBlur\", \"JexImageMapColors\", \"CoreFoundation.framework\", "
+    "\"IOSurface.framework\" ] }";
 }
 
 #define JEX_SAME_FIELD(field) offsetof(_JexImage, field) == offsetof(JexGlTextureRecord, field)
@@ -29,7 +29,8 @@ static_assert(JEX_SAME_FIELD(glTextureName) && JEX_SAME_FIELD(glInternalFormat) 
               JEX_SAME_FIELD(freeCallbackContext));
 #undef JEX_SAME_FIELD
 
-namespace {
+namespace
+{
 
 using FreeCallback = std::function<void(void *)>;
 
@@ -97,17 +98,17 @@ struct DownloadFormat {
 };
 
 const DownloadFormat downloadFormats[] = {
-	{GL_RGB, 3, 1, GL_UNSIGNED_BYTE, GL_RGB},
-	{GL_BGR, 3, 1, GL_UNSIGNED_BYTE, GL_BGR},
-	{GL_RGBA, 4, 1, GL_UNSIGNED_BYTE, GL_RGBA},
-	{GL_BGRA, 4, 1, GL_UNSIGNED_BYTE, GL_BGRA},
-	{GL_LUMINANCE, 1, 1, GL_UNSIGNED_BYTE, GL_LUMINANCE},
-	{GL_LUMINANCE_ALPHA, 2, 1, GL_UNSIGNED_BYTE, GL_LUMINANCE_ALPHA},
-	{GL_RGBA32F_ARB, 4, 4, GL_FLOAT, GL_BGRA},
-	{GL_RGBA16F_ARB, 4, 2, GL_HALF_FLOAT, GL_BGRA},
-	{GL_RGBA16I_EXT, 4, 2, GL_UNSIGNED_SHORT, GL_BGRA},
-	{GL_DEPTH_COMPONENT16, 1, 2, GL_UNSIGNED_SHORT, GL_DEPTH_COMPONENT},
-	{GL_R16, 1, 2, GL_UNSIGNED_SHORT, GL_RED},
+    {GL_RGB, 3, 1, GL_UNSIGNED_BYTE, GL_RGB},
+    {GL_BGR, 3, 1, GL_UNSIGNED_BYTE, GL_BGR},
+    {GL_RGBA, 4, 1, GL_UNSIGNED_BYTE, GL_RGBA},
+    {GL_BGRA, 4, 1, GL_UNSIGNED_BYTE, GL_BGRA},
+    {GL_LUMINANCE, 1, 1, GL_UNSIGNED_BYTE, GL_LUMINANCE},
+    {GL_LUMINANCE_ALPHA, 2, 1, GL_UNSIGNED_BYTE, GL_LUMINANCE_ALPHA},
+    {GL_RGBA32F_ARB, 4, 4, GL_FLOAT, GL_BGRA},
+    {GL_RGBA16F_ARB, 4, 2, GL_HALF_FLOAT, GL_BGRA},
+    {GL_RGBA16I_EXT, 4, 2, GL_UNSIGNED_SHORT, GL_BGRA},
+    {GL_DEPTH_COMPONENT16, 1, 2, GL_UNSIGNED_SHORT, GL_DEPTH_COMPONENT},
+    {GL_R16, 1, 2, GL_UNSIGNED_SHORT, GL_RED},
 };
 
 const DownloadFormat *findDownloadFormat(GLenum requested)
@@ -171,7 +172,7 @@ unsigned char *download(CGLContextObj context, JexImage image, const DownloadFor
 
 struct UnpackLayout {
 	int alignment = 1;
-	long rowLength = 0; // GL_UNPACK_ROW_LENGTH in pixels; 0: rows follow the alignment
+	long rowLength = 0;  // GL_UNPACK_ROW_LENGTH in pixels; 0: rows follow the alignment
 	bool repack = false; // GL can't step rows that far apart: upload a packed copy
 };
 
@@ -248,10 +249,14 @@ void upload(CGLContextObj context, GLuint texture, const void *pixels, GLenum fo
 GLenum wrapModeToGl(JexImageWrapMode wrapMode)
 {
 	switch (wrapMode) {
-	case JexImageWrapMode_ClampEdge: return GL_CLAMP_TO_EDGE;
-	case JexImageWrapMode_Repeat: return GL_REPEAT;
-	case JexImageWrapMode_MirroredRepeat: return GL_MIRRORED_REPEAT;
-	default: return GL_CLAMP_TO_BORDER;
+	case JexImageWrapMode_ClampEdge:
+		return GL_CLAMP_TO_EDGE;
+	case JexImageWrapMode_Repeat:
+		return GL_REPEAT;
+	case JexImageWrapMode_MirroredRepeat:
+		return GL_MIRRORED_REPEAT;
+	default:
+		return GL_CLAMP_TO_BORDER;
 	}
 }
 
@@ -279,8 +284,8 @@ bool areEqualColourAndGrey(const unsigned char *colour, const unsigned char *gre
 				Rgba first = colourFirst ? c : Rgba{g.r, g.r, g.r, g.a};
 				Rgba second = colourFirst ? Rgba{g.r, g.r, g.r, g.a} : c;
 				JEX_LOG("Difference found at pixel coordinate (%ld,%ld): RGBA %d,%d,%d,%d vs %d,%d,%d,%d",
-				        static_cast<long>(i % width), static_cast<long>(i / width), first.r, first.g, first.b,
-				        first.a, second.r, second.g, second.b, second.a);
+				        static_cast<long>(i % width), static_cast<long>(i / width), first.r, first.g, first.b, first.a,
+				        second.r, second.g, second.b, second.a);
 			}
 			return false;
 		}
@@ -297,8 +302,8 @@ bool areEqualBytes(const unsigned char *a, const unsigned char *b, size_t pixels
 				Rgba pa = pixelAt(a, pixel), pb = pixelAt(b, pixel);
 				JEX_LOG("Difference found at pixel coordinate (%ld,%ld): abs(%d - %d) > %d (RGBA %d,%d,%d,%d vs "
 				        "%d,%d,%d,%d)",
-				        static_cast<long>(pixel % width), static_cast<long>(pixel / width), a[i], b[i], tolerance,
-				        pa.r, pa.g, pa.b, pa.a, pb.r, pb.g, pb.b, pb.a);
+				        static_cast<long>(pixel % width), static_cast<long>(pixel / width), a[i], b[i], tolerance, pa.r,
+				        pa.g, pa.b, pa.a, pb.r, pb.g, pb.b, pb.a);
 			}
 			return false;
 		}
@@ -345,13 +350,27 @@ JexImageColorDepth JexImage_getColorDepth(const JexImage image)
 	if (!image)
 		return JexImageColorDepth_8;
 	switch (image->glInternalFormat) {
-	case GL_RGB: case GL_RGBA: case GL_BGRA: case GL_LUMINANCE8: case GL_LUMINANCE8_ALPHA8: case GL_RGBA8:
-	case GL_COMPRESSED_RGB_S3TC_DXT1_EXT: case GL_COMPRESSED_RGBA_S3TC_DXT5_EXT:
+	case GL_RGB:
+	case GL_RGBA:
+	case GL_BGRA:
+	case GL_LUMINANCE8:
+	case GL_LUMINANCE8_ALPHA8:
+	case GL_RGBA8:
+	case GL_COMPRESSED_RGB_S3TC_DXT1_EXT:
+	case GL_COMPRESSED_RGBA_S3TC_DXT5_EXT:
 		return JexImageColorDepth_8;
-	case GL_DEPTH_COMPONENT: case GL_RGB16: case GL_RGBA16: case GL_RGBA16F_ARB: case GL_RGB16F_ARB:
-	case GL_LUMINANCE16F_ARB: case GL_LUMINANCE_ALPHA16F_ARB:
+	case GL_DEPTH_COMPONENT:
+	case GL_RGB16:
+	case GL_RGBA16:
+	case GL_RGBA16F_ARB:
+	case GL_RGB16F_ARB:
+	case GL_LUMINANCE16F_ARB:
+	case GL_LUMINANCE_ALPHA16F_ARB:
 		return JexImageColorDepth_16;
-	case GL_RGBA32F_ARB: case GL_RGB32F_ARB: case GL_LUMINANCE32F_ARB: case GL_LUMINANCE_ALPHA32F_ARB:
+	case GL_RGBA32F_ARB:
+	case GL_RGB32F_ARB:
+	case GL_LUMINANCE32F_ARB:
+	case GL_LUMINANCE_ALPHA32F_ARB:
 		return JexImageColorDepth_32;
 	default:
 		JEX_LOG("Error: Unknown glInternalFormat %x (%s)", image->glInternalFormat,
@@ -371,10 +390,14 @@ JexImageWrapMode JexImage_getWrapMode(JexImage image)
 		gl.BindTexture(target, 0);
 	});
 	switch (wrap) {
-	case GL_CLAMP_TO_EDGE: return JexImageWrapMode_ClampEdge;
-	case GL_REPEAT: return JexImageWrapMode_Repeat;
-	case GL_MIRRORED_REPEAT: return JexImageWrapMode_MirroredRepeat;
-	default: return JexImageWrapMode_None;
+	case GL_CLAMP_TO_EDGE:
+		return JexImageWrapMode_ClampEdge;
+	case GL_REPEAT:
+		return JexImageWrapMode_Repeat;
+	case GL_MIRRORED_REPEAT:
+		return JexImageWrapMode_MirroredRepeat;
+	default:
+		return JexImageWrapMode_None;
 	}
 }
 
@@ -499,8 +522,8 @@ void JexImage_free(void *pointer)
 	auto image = static_cast<JexImage>(pointer);
 	// GL copied any caller pixels when they were uploaded, so the texture never refers to client
 	// memory and is handed back as it is: another image may still share it.
-	JexGlTexture_release(JexGlTexturePool_Allocate, static_cast<GLenum>(image->glTextureTarget), image->glInternalFormat,
-	                     image->pixelsWide, image->pixelsHigh, image->glTextureName);
+	JexGlTexture_release(JexGlTexturePool_Allocate, static_cast<GLenum>(image->glTextureTarget),
+	                     image->glInternalFormat, image->pixelsWide, image->pixelsHigh, image->glTextureName);
 	if (image->cpuQueue) {
 		JexDispatchQueue_release(image->cpuQueue);
 		json_object_object_foreach(image->cpuData, key, entry)
@@ -529,7 +552,8 @@ JexImage JexImage_makeFromBuffer(const void *pixels, unsigned int format, unsign
 
 JexImage JexImage_makeFromBufferWithStride(const void *pixels, unsigned int format, unsigned long pixelsWide,
                                            unsigned long pixelsHigh, unsigned long bytesPerRow,
-                                           JexImageColorDepth colorDepth, std::function<void(void *pixels)> freeCallback)
+                                           JexImageColorDepth colorDepth,
+                                           std::function<void(void *pixels)> freeCallback)
 {
 	if (!pixels || !pixelsWide || !pixelsHigh)
 		return nullptr;

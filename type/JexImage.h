@@ -20,15 +20,15 @@
 // The first seven fields are laid out as JexGlTextureRecord, which a client-owned texture's free
 // callback receives in an image's place.
 struct _JexImage {
-	uint32_t glTextureName;   // never 0 in an image
+	uint32_t glTextureName; // never 0 in an image
 	uint32_t glInternalFormat;
 	uint64_t glTextureTarget; // GL_TEXTURE_2D, or GL_TEXTURE_RECTANGLE
 	uint64_t pixelsWide;
 	uint64_t pixelsHigh;
-	float scaleFactor;        // pixels per point; 1 when made
+	float scaleFactor; // pixels per point; 1 when made
 	void *freeCallbackContext;
-	long cpuQueueInitialized; // once-token of the two fields below
-	JexDispatchQueue *cpuQueue; // serialises every use of cpuData
+	long cpuQueueInitialized;    // once-token of the two fields below
+	JexDispatchQueue *cpuQueue;  // serialises every use of cpuData
 	struct json_object *cpuData; // the CPU copies: format name -> {"buffer", "freeCallback"}
 };
 typedef struct _JexImage *JexImage;
@@ -105,4 +105,5 @@ JexImage JexImage_makeFromBuffer(const void *pixels, unsigned int format, unsign
                                  std::function<void(void *pixels)> freeCallback);
 JexImage JexImage_makeFromBufferWithStride(const void *pixels, unsigned int format, unsigned long pixelsWide,
                                            unsigned long pixelsHigh, unsigned long bytesPerRow,
-                                           JexImageColorDepth colorDepth, std::function<void(void *pixels)> freeCallback);
+                                           JexImageColorDepth colorDepth,
+                                           std::function<void(void *pixels)> freeCallback);

@@ -1,7 +1,7 @@
 #include "JexImageColorDepth.h"
 
 #include "JexGlConstant.h"
-#include "JexImageEnumeration.h"
+#include "JexEnumeration.h"
 #include "JexJsonText.h"
 #include "JexList_JexImageColorDepth.h"
 #include "JexLog.h"
@@ -15,16 +15,17 @@
 
 extern "C" {
 const char *JexImageColorDepth__moduleDetails =
-	"{ \"title\" : \"Image Color Depth\", \"description\" : \"An image's color bit-depth\", \"keywords\" : [ ], "
-	"\"version\" : \"1.0.0\", \"dependencies\" : [ \"JexList_JexImageColorDepth\", \"JexText\", \"JexGlPool\" ] }";
+    "{ \"title\" : \"Image Color Depth\", \"description\" : \"An image's color bit-depth\", \"keywords\" : [ ], "
+    "\"version\" : \"1.0.0\", \"dependencies\" : [ \"JexList_JexImageColorDepth\", \"JexText\", \"JexGlPool\" ] }";
 }
 
-namespace {
+namespace
+{
 
-const JexImageEnumeration<JexImageColorDepth, 3> design = {{
-	{JexImageColorDepth_8, "8bpc", "8 bits per channel"},
-	{JexImageColorDepth_16, "16bpc", "16 bits per channel"},
-	{JexImageColorDepth_32, "32bpc", "32 bits per channel"},
+const JexEnumeration<JexImageColorDepth, 3> design = {{
+    {JexImageColorDepth_8, "8bpc", "8 bits per channel"},
+    {JexImageColorDepth_16, "16bpc", "16 bits per channel"},
+    {JexImageColorDepth_32, "32bpc", "32 bits per channel"},
 }};
 
 } // namespace
@@ -73,10 +74,13 @@ unsigned int JexImageColorDepth_getGlInternalFormat(unsigned int baseFormat, con
 	};
 	Row row;
 	switch (baseFormat) {
-	case GL_RGB: case GL_BGR: case GL_YCBCR_422_APPLE:
+	case GL_RGB:
+	case GL_BGR:
+	case GL_YCBCR_422_APPLE:
 		row = {{GL_RGB, GL_RGB16F_ARB, GL_RGB32F_ARB}};
 		break;
-	case GL_RGBA: case GL_BGRA:
+	case GL_RGBA:
+	case GL_BGRA:
 		row = {{GL_RGBA, GL_RGBA16F_ARB, GL_RGBA32F_ARB}};
 		break;
 	case GL_LUMINANCE:

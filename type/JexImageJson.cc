@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-namespace {
+namespace
+{
 
 // The image at the address, when it is a live image of this process.
 JexImage liveImage(int64_t address)
@@ -38,8 +39,8 @@ JexImage JexImage_makeFromJsonWithDimensions(struct json_object *js, unsigned in
 	    (image->pixelsWide == requestedPixelsWide && image->pixelsHigh == requestedPixelsHigh))
 		return image;
 	// The same texture, described at the requested size.
-	JexImage resized = JexImage_make(image->glTextureName, image->glInternalFormat, requestedPixelsWide,
-	                                 requestedPixelsHigh);
+	JexImage resized =
+	    JexImage_make(image->glTextureName, image->glInternalFormat, requestedPixelsWide, requestedPixelsHigh);
 	if (resized) {
 		resized->glTextureTarget = image->glTextureTarget;
 		resized->scaleFactor = image->scaleFactor;

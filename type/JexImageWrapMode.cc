@@ -1,23 +1,24 @@
 #include "JexImageWrapMode.h"
 
-#include "JexImageEnumeration.h"
+#include "JexEnumeration.h"
 #include "JexJsonText.h"
 #include "JexList_JexImageWrapMode.h"
 
 extern "C" {
 const char *JexImageWrapMode__moduleDetails =
-	"{ \"title\" : \"Image Wrap Mode\", \"description\" : \"Controls what an image displays when the pixels "
-	"requested are out of range.\", \"keywords\" : [ \"overlap\", \"repeat\", \"clamp\", \"tile\" ], "
-	"\"version\" : \"1.0.0\", \"dependencies\" : [ \"JexList_JexImageWrapMode\" ] }";
+    "{ \"title\" : \"Image Wrap Mode\", \"description\" : \"Controls what an image displays when the pixels "
+    "requested are out of range.\", \"keywords\" : [ \"overlap\", \"repeat\", \"clamp\", \"tile\" ], "
+    "\"version\" : \"1.0.0\", \"dependencies\" : [ \"JexList_JexImageWrapMode\" ] }";
 }
 
-namespace {
+namespace
+{
 
-const JexImageEnumeration<JexImageWrapMode, 4> design = {{
-	{JexImageWrapMode_None, "none", "None"},
-	{JexImageWrapMode_ClampEdge, "clamp", "Clamp Edge"},
-	{JexImageWrapMode_Repeat, "repeat", "Repeat"},
-	{JexImageWrapMode_MirroredRepeat, "mirror", "Mirror Repeat"},
+const JexEnumeration<JexImageWrapMode, 4> design = {{
+    {JexImageWrapMode_None, "none", "None"},
+    {JexImageWrapMode_ClampEdge, "clamp", "Clamp Edge"},
+    {JexImageWrapMode_Repeat, "repeat", "Repeat"},
+    {JexImageWrapMode_MirroredRepeat, "mirror", "Mirror Repeat"},
 }};
 
 } // namespace

@@ -12,14 +12,15 @@
 
 extern "C" {
 const char *JexMesh__moduleDetails =
-	"{ \"title\" : \"Mesh\", \"description\" : \"A 3D shape represented by a set of vertices with associated normals "
-	"and other per-vertex data.\", \"keywords\" : [ \"mesh\", \"vertex\" ], \"version\" : \"1.0.0\", "
-	"\"dependencies\" : [ \"JexColor\", \"JexPoint2d\", \"JexPoint3d\", \"JexPoint4d\", \"JexList_JexColor\", "
-	"\"JexList_JexPoint2d\", \"JexList_JexPoint3d\", \"JexText\", \"JexTransform\", \"JexGlContext\", "
-	"\"JexGlPool\" ] }";
+    "{ \"title\" : \"Mesh\", \"description\" : \"A 3D shape represented by a set of vertices with associated normals "
+    "and other per-vertex data.\", \"keywords\" : [ \"mesh\", \"vertex\" ], \"version\" : \"1.0.0\", "
+    "\"dependencies\" : [ \"JexColor\", \"JexPoint2d\", \"JexPoint3d\", \"JexPoint4d\", \"JexList_JexColor\", "
+    "\"JexList_JexPoint2d\", \"JexList_JexPoint3d\", \"JexText\", \"JexTransform\", \"JexGlContext\", "
+    "\"JexGlPool\" ] }";
 }
 
-namespace {
+namespace
+{
 
 // Bytes a vertex of each per-vertex array, and of an element.
 constexpr unsigned long positionBytes = 12, normalBytes = 12, textureCoordinateBytes = 8, colorBytes = 16,
@@ -29,8 +30,8 @@ const struct {
 	const char *name;
 	GLenum mode;
 } methods[] = {
-	{"individualTriangles", GL_TRIANGLES}, {"triangleStrip", GL_TRIANGLE_STRIP}, {"triangleFan", GL_TRIANGLE_FAN},
-	{"individualLines", GL_LINES},         {"lineStrip", GL_LINE_STRIP},         {"points", GL_POINTS},
+    {"individualTriangles", GL_TRIANGLES}, {"triangleStrip", GL_TRIANGLE_STRIP}, {"triangleFan", GL_TRIANGLE_FAN},
+    {"individualLines", GL_LINES},         {"lineStrip", GL_LINE_STRIP},         {"points", GL_POINTS},
 };
 constexpr int methodCount = sizeof methods / sizeof methods[0];
 
@@ -58,8 +59,7 @@ JexMesh makeRecord()
 	return mesh;
 }
 
-template <typename T>
-T *copyOf(const T *array, unsigned long bytes)
+template <typename T> T *copyOf(const T *array, unsigned long bytes)
 {
 	if (!array)
 		return nullptr;
@@ -106,7 +106,8 @@ void upload(JexMesh mesh)
 
 		layOut(mesh);
 		unsigned long n = mesh->vertexCount;
-		auto *staging = static_cast<unsigned char *>(calloc(1, mesh->combinedBufferSize ? mesh->combinedBufferSize : 1));
+		auto *staging =
+		    static_cast<unsigned char *>(calloc(1, mesh->combinedBufferSize ? mesh->combinedBufferSize : 1));
 		auto put = [&](const float *array, uintptr_t offset, unsigned long bytesPerVertex) {
 			if (array)
 				memcpy(staging + offset, array, n * bytesPerVertex);
@@ -172,7 +173,7 @@ void download(JexMesh mesh)
 			mesh->normals = copyBlock(combined, size, mesh->normalOffset, n * normalBytes);
 		if (!mesh->textureCoordinates && mesh->textureCoordinateOffset)
 			mesh->textureCoordinates =
-				copyBlock(combined, size, mesh->textureCoordinateOffset, n * textureCoordinateBytes);
+			    copyBlock(combined, size, mesh->textureCoordinateOffset, n * textureCoordinateBytes);
 		if (!mesh->colors && mesh->colorOffset)
 			mesh->colors = copyBlock(combined, size, mesh->colorOffset, n * colorBytes);
 		free(combined);
@@ -400,7 +401,9 @@ unsigned int JexMesh_getFaceCullingGL(const JexMesh mesh)
 {
 	if (!mesh)
 		return 0;
-	return mesh->faceCulling == JexMesh_CullBackfaces ? GL_BACK : mesh->faceCulling == JexMesh_CullFrontfaces ? GL_FRONT : 0;
+	return mesh->faceCulling == JexMesh_CullBackfaces    ? GL_BACK
+	       : mesh->faceCulling == JexMesh_CullFrontfaces ? GL_FRONT
+	                                                     : 0;
 }
 
 double JexMesh_getPrimitiveSize(const JexMesh mesh)

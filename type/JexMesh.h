@@ -14,7 +14,8 @@
 
 #include <stdint.h>
 
-typedef enum {
+// 32 bits; a value outside the list is held as it is.
+typedef enum : int32_t {
 	JexMesh_IndividualTriangles,
 	JexMesh_TriangleStrip,
 	JexMesh_TriangleFan,
@@ -23,7 +24,7 @@ typedef enum {
 	JexMesh_Points,
 } JexMesh_ElementAssemblyMethod;
 
-typedef enum {
+typedef enum : int32_t {
 	JexMesh_CullNone,
 	JexMesh_CullBackfaces,
 	JexMesh_CullFrontfaces,
@@ -42,7 +43,7 @@ struct _JexMesh {
 	JexMesh_FaceCulling faceCulling;
 	unsigned int combinedBuffer; // 0: not uploaded
 	unsigned int combinedBufferSize;
-	uintptr_t normalOffset;             // bytes into the combined buffer; 0: none there
+	uintptr_t normalOffset; // bytes into the combined buffer; 0: none there
 	uintptr_t textureCoordinateOffset;
 	uintptr_t colorOffset;
 	unsigned int elementBuffer;

@@ -1,22 +1,23 @@
 #include "JexMultisample.h"
 
-#include "JexImageEnumeration.h"
+#include "JexEnumeration.h"
 #include "JexJsonText.h"
 #include "JexList_JexMultisample.h"
 
 extern "C" {
 const char *JexMultisample__moduleDetails =
-	"{ \"title\" : \"Multisampling\", \"description\" : \"Number of samples per pixel.\", \"keywords\" : [ ], "
-	"\"version\" : \"1.0.0\", \"dependencies\" : [ \"JexList_JexMultisample\" ] }";
+    "{ \"title\" : \"Multisampling\", \"description\" : \"Number of samples per pixel.\", \"keywords\" : [ ], "
+    "\"version\" : \"1.0.0\", \"dependencies\" : [ \"JexList_JexMultisample\" ] }";
 }
 
-namespace {
+namespace
+{
 
-const JexImageEnumeration<JexMultisample, 4> design = {{
-	{JexMultisample_Off, "off", "Off"},
-	{JexMultisample_2, "2", "2x"},
-	{JexMultisample_4, "4", "4x"},
-	{JexMultisample_8, "8", "8x"},
+const JexEnumeration<JexMultisample, 4> design = {{
+    {JexMultisample_Off, "off", "Off"},
+    {JexMultisample_2, "2", "2x"},
+    {JexMultisample_4, "4", "4x"},
+    {JexMultisample_8, "8", "8x"},
 }};
 
 // Any count but 2, 4 and 8 is written as off.

@@ -3,7 +3,10 @@
 
 #include <json-c/json.h>
 
-typedef enum {
+#include <stdint.h>
+
+// 32 bits; a value outside the list is held as it is.
+typedef enum : int32_t {
 	JexMultisample_Off = 0,
 	JexMultisample_2 = 2,
 	JexMultisample_4 = 4,

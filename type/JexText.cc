@@ -538,8 +538,8 @@ bool JexText_isLessThanCaseInsensitive(const JexText a, const JexText b)
 
 bool JexText_isLessThanNumeric(const JexText a, const JexText b)
 {
-	JexReal realA = a ? JexReal_makeFromString(a) : 0, realB = b ? JexReal_makeFromString(b) : 0;
-	return realA < realB;
+	// A NULL text reads as 0.
+	return JexReal_makeFromString(a) < JexReal_makeFromString(b);
 }
 
 uint64_t JexText_findFirstOccurrence(const JexText text, const JexText pattern, uint64_t startPosition)

@@ -1,9 +1,9 @@
 #include "JexTimeUnit.h"
 
+#include "JexEnumeration.h"
 #include "JexJsonText.h"
 #include "JexList_JexTimeUnit.h"
 
-#include <cstring>
 
 extern "C" {
 const char *JexTimeUnit__moduleDetails =
@@ -13,41 +13,27 @@ const char *JexTimeUnit__moduleDetails =
 
 namespace {
 
-struct UnitFacts {
-	const char *json;
-	const char *summary;
-	int64_t seconds;
-};
+// In value order; a value that names no unit is written and summarised as millennium.
+const JexEnumeration<JexTimeUnit, 14> design = {{
+    {JexTimeUnit_Millennium, "millennium", "Millennium"},
+    {JexTimeUnit_Century, "century", "Century"},
+    {JexTimeUnit_Decade, "decade", "Decade"},
+    {JexTimeUnit_Year, "year", "Year"},
+    {JexTimeUnit_Quarter, "quarter", "Quarter"},
+    {JexTimeUnit_Month, "month", "Month"},
+    {JexTimeUnit_WeekSunday, "week-sunday", "Week (Sunday\u2013Saturday)"},
+    {JexTimeUnit_WeekMonday, "week-monday", "Week (Monday\u2013Sunday)"},
+    {JexTimeUnit_Day, "day", "Day"},
+    {JexTimeUnit_Hour, "hour", "Hour"},
+    {JexTimeUnit_HalfHour, "half-hour", "Half Hour"},
+    {JexTimeUnit_QuarterHour, "quarter-hour", "Quarter Hour"},
+    {JexTimeUnit_Minute, "minute", "Minute"},
+    {JexTimeUnit_Second, "second", "Second"},
+}, JexTimeUnit_Millennium};
 
-// Indexed by the unit's value.
-const UnitFacts units[] = {
-	{"millennium", "Millennium", 31536000000},
-	{"century", "Century", 3153600000},
-	{"decade", "Decade", 315360000},
-	{"year", "Year", 31536000},
-	{"quarter", "Quarter", 10454400},
-	{"month", "Month", 2592000},
-	{"week-sunday", "Week (Sunday\u2013Saturday)", 604800},
-	{"week-monday", "Week (Monday\u2013Sunday)", 604800},
-	{"day", "Day", 86400},
-	{"hour", "Hour", 3600},
-	{"half-hour", "Half Hour", 1800},
-	{"quarter-hour", "Quarter Hour", 900},
-	{"minute", "Minute", 60},
-	{"second", "Second", 1},
-};
-constexpr int unitCount = sizeof units / sizeof units[0];
-
-bool isUnit(JexTimeUnit value)
-{
-	return value >= 0 && value < unitCount;
-}
-
-// A value that names no unit is written and summarised as millennium.
-const UnitFacts &factsOf(JexTimeUnit value)
-{
-	return units[isUnit(value) ? value : JexTimeUnit_Millennium];
-}
+// Each unit's nominal length, indexed by the unit's value.
+const int64_t unitSeconds[] = {31536000000, 3153600000, 315360000, 31536000, 10454400, 2592000, 604800,
+                               604800,      86400,      3600,      1800,     900,      60,      1};
 
 } // namespace
 
@@ -55,36 +41,27 @@ extern "C" {
 
 JexTimeUnit JexTimeUnit_makeFromJson(json_object *js)
 {
-	if (json_object_is_type(js, json_type_string)) {
-		const char *name = json_object_get_string(js);
-		for (int i = 0; i < unitCount; ++i)
-			if (strcmp(name, units[i].json) == 0)
-				return static_cast<JexTimeUnit>(i);
-	}
-	return JexTimeUnit_Millennium;
+	return design.makeFromJson(js, JexTimeUnit_Millennium);
 }
 
 json_object *JexTimeUnit_getJson(const JexTimeUnit value)
 {
-	return json_object_new_string(factsOf(value).json);
+	return design.getJson(value);
 }
 
 JexList_JexTimeUnit JexTimeUnit_getAllowedValues(void)
 {
-	JexList_JexTimeUnit list = JexListCreate_JexTimeUnit();
-	for (int i = 0; i < unitCount; ++i)
-		JexListAppendValue_JexTimeUnit(list, static_cast<JexTimeUnit>(i));
-	return list;
+	return design.getAllowedValues(JexListCreate_JexTimeUnit, JexListAppendValue_JexTimeUnit);
 }
 
 char *JexTimeUnit_getSummary(const JexTimeUnit value)
 {
-	return strdup(factsOf(value).summary);
+	return design.getSummary(value);
 }
 
 int64_t JexTimeUnit_getSeconds(const JexTimeUnit value)
 {
-	return isUnit(value) ? units[value].seconds : 1;
+	return design.find(value) ? unitSeconds[value] : 1;
 }
 
 bool JexTimeUnit_areEqual(const JexTimeUnit a, const JexTimeUnit b)

@@ -1,5 +1,6 @@
 #include "JexUrl.h"
 
+#include "JexApp.h"
 #include "JexHeap.h"
 #include "JexJsonText.h"
 #include "JexLog.h"
@@ -186,11 +187,9 @@ std::string resourcesFolder()
 	return !resources.empty() && exists(resources) ? resources : "";
 }
 
-// The working directory the application shell reports. Start-up here gives the runtime no
-// working directory of its own, so the shell's is the process's.
 std::string workingDirectory()
 {
-	char *directory = getcwd(nullptr, 0);
+	char *directory = JexGetWorkingDirectory();
 	std::string result = directory ? directory : "";
 	free(directory);
 	return result;

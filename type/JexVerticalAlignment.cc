@@ -1,6 +1,6 @@
 #include "JexVerticalAlignment.h"
 
-#include "JexAlignmentDesign.h"
+#include "JexEnumeration.h"
 #include "JexJsonText.h"
 #include "JexList_JexVerticalAlignment.h"
 
@@ -11,12 +11,17 @@ const char *JexVerticalAlignment__moduleDetails =
 }
 
 namespace {
-const JexAlignmentDesign<JexVerticalAlignment> design = {{"top", "center", "bottom"}, {"Top", "Center", "Bottom"}};
+// A value outside the table is written and summarised as the first.
+const JexEnumeration<JexVerticalAlignment, 3> design = {{
+    {JexVerticalAlignment_Top, "top", "Top"},
+    {JexVerticalAlignment_Center, "center", "Center"},
+    {JexVerticalAlignment_Bottom, "bottom", "Bottom"},
+}, 0};
 }
 
 JexVerticalAlignment JexVerticalAlignment_makeFromJson(json_object *js)
 {
-	return design.makeFromJson(js);
+	return design.makeFromJson(js, JexVerticalAlignment_Top);
 }
 
 json_object *JexVerticalAlignment_getJson(JexVerticalAlignment value)
@@ -26,10 +31,7 @@ json_object *JexVerticalAlignment_getJson(JexVerticalAlignment value)
 
 JexList_JexVerticalAlignment JexVerticalAlignment_getAllowedValues(void)
 {
-	JexList_JexVerticalAlignment list = JexListCreate_JexVerticalAlignment();
-	for (int i = 0; i < design.count; ++i)
-		JexListAppendValue_JexVerticalAlignment(list, JexVerticalAlignment(i));
-	return list;
+	return design.getAllowedValues(JexListCreate_JexVerticalAlignment, JexListAppendValue_JexVerticalAlignment);
 }
 
 char *JexVerticalAlignment_getSummary(JexVerticalAlignment value)
@@ -44,7 +46,7 @@ bool JexVerticalAlignment_areEqual(JexVerticalAlignment a, JexVerticalAlignment 
 
 bool JexVerticalAlignment_isLessThan(JexVerticalAlignment a, JexVerticalAlignment b)
 {
-	return design.isLessThan(a, b);
+	return unsigned(a) < unsigned(b);
 }
 
 JexVerticalAlignment JexVerticalAlignment_makeFromString(const char *text)

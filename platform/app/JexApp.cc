@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -70,6 +71,16 @@ void JexApp_init(bool isApplication)
 bool JexApp_isInitialized(void)
 {
 	return initialized.load();
+}
+
+char *JexGetWorkingDirectory(void)
+{
+	// The runtime glue in the program knows the composition's working directory.
+	using Getter = char *(*)(void *);
+	if (auto getter = reinterpret_cast<Getter>(dlsym(RTLD_DEFAULT, "jexGetWorkingDirectory")))
+		return getter(nullptr);
+	char *directory = getcwd(nullptr, 0);
+	return directory ? directory : strdup("");
 }
 
 char *JexGetFrameworkPath(void)

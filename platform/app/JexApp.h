@@ -15,6 +15,10 @@ extern pthread_t JexApp_mainThread;
 void JexApp_init(bool isApplication);
 bool JexApp_isInitialized(void);
 
+// The running composition's working directory (the process's own when the runtime has none).
+// A plain allocated string the caller frees.
+char *JexGetWorkingDirectory(void);
+
 // The folder holding Jex.framework, or "" when there is none. A plain allocated string.
 char *JexGetFrameworkPath(void);
 // The folder holding JexRunner.framework (the bundle's Frameworks folder), or "".

@@ -24,7 +24,8 @@ struct JexGlContextRecord {
 
 std::unordered_map<CGLContextObj, uint32_t> JexShaderContextMap;
 
-namespace {
+namespace
+{
 
 std::atomic<const JexGlFunctions *> swappedFunctions{nullptr};
 
@@ -37,7 +38,7 @@ const JexGlFunctions &functions()
 EGLDisplay openDisplay()
 {
 	auto getPlatformDisplay =
-		reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+	    reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
 	if (!getPlatformDisplay) {
 		JEX_LOG("Error: EGL has no eglGetPlatformDisplayEXT.");
 		return EGL_NO_DISPLAY;
@@ -123,10 +124,10 @@ bool hasDeferred()
 
 // The outermost perform of a thread: the context is made current for the block's duration and
 // the thread's previous current context (a window's, say) is put back afterwards.
-class CurrentContext {
-public:
-	explicit CurrentContext(JexGlContextRecord *record)
-		: record(record)
+class CurrentContext
+{
+  public:
+	explicit CurrentContext(JexGlContextRecord *record) : record(record)
 	{
 		eglBindAPI(EGL_OPENGL_API);
 		previousDisplay = eglGetCurrentDisplay();
@@ -147,7 +148,7 @@ public:
 	CurrentContext(const CurrentContext &) = delete;
 	CurrentContext &operator=(const CurrentContext &) = delete;
 
-private:
+  private:
 	JexGlContextRecord *record;
 	EGLDisplay previousDisplay;
 	EGLContext previousContext;
@@ -174,28 +175,9 @@ void drainAfterUnlock(JexGlContextRecord *record)
 	}
 }
 
-void lockContext()
+// With the lock just taken by this thread.
+void performAndLetGo(JexGlContextRecord *record, const std::function<void(CGLContextObj)> &block)
 {
-	if (contextLock.try_lock())
-		return;
-	// Pool threads waiting here let the dispatch pool grow meanwhile.
-	JexDispatch_enterBlockingWait();
-	contextLock.lock();
-	JexDispatch_leaveBlockingWait();
-}
-
-} // namespace
-
-void JexGlContext_perform(std::function<void(CGLContextObj)> block)
-{
-	JexGlContextRecord *record = sharedContext();
-	if (!record)
-		return;
-	if (performDepth > 0) {
-		block(record);
-		return;
-	}
-	lockContext();
 	{
 		std::lock_guard<std::mutex> guard(contextLock, std::adopt_lock);
 		performHolding(record, block);
@@ -203,7 +185,9 @@ void JexGlContext_perform(std::function<void(CGLContextObj)> block)
 	drainAfterUnlock(record);
 }
 
-void JexGlContext_performOrDefer(std::function<void(CGLContextObj)> block)
+// Runs the block in the context: inline when this thread holds it already; otherwise once the
+// lock is taken, waiting for it only when the caller may wait, and else handed to the holder.
+void perform(std::function<void(CGLContextObj)> &block, bool mayWait)
 {
 	JexGlContextRecord *record = sharedContext();
 	if (!record)
@@ -213,11 +197,15 @@ void JexGlContext_performOrDefer(std::function<void(CGLContextObj)> block)
 		return;
 	}
 	if (contextLock.try_lock()) {
-		{
-			std::lock_guard<std::mutex> guard(contextLock, std::adopt_lock);
-			performHolding(record, block);
-		}
-		drainAfterUnlock(record);
+		performAndLetGo(record, block);
+		return;
+	}
+	if (mayWait) {
+		// Pool threads waiting here let the dispatch pool grow meanwhile.
+		JexDispatch_enterBlockingWait();
+		contextLock.lock();
+		JexDispatch_leaveBlockingWait();
+		performAndLetGo(record, block);
 		return;
 	}
 	{
@@ -226,6 +214,18 @@ void JexGlContext_performOrDefer(std::function<void(CGLContextObj)> block)
 	}
 	// The holder may have let go between the try and the push.
 	drainAfterUnlock(record);
+}
+
+} // namespace
+
+void JexGlContext_perform(std::function<void(CGLContextObj)> block)
+{
+	perform(block, true);
+}
+
+void JexGlContext_performOrDefer(std::function<void(CGLContextObj)> block)
+{
+	perform(block, false);
 }
 
 extern "C" {
@@ -241,15 +241,24 @@ CGLPixelFormatObj JexGlContext_makePlatformPixelFormat(bool hasDepthBuffer, bool
 	format->depthBuffer = hasDepthBuffer;
 	format->multisampling = useMultisampling;
 	format->displayMask = displayMask;
-	const int attributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-	                          EGL_SURFACE_TYPE, EGL_WINDOW_BIT,
-	                          EGL_RED_SIZE, 8,
-	                          EGL_GREEN_SIZE, 8,
-	                          EGL_BLUE_SIZE, 8,
-	                          EGL_ALPHA_SIZE, 8,
-	                          EGL_DEPTH_SIZE, hasDepthBuffer ? 24 : 0,
-	                          EGL_SAMPLE_BUFFERS, useMultisampling ? 1 : 0,
-	                          EGL_SAMPLES, useMultisampling ? 4 : 0,
+	const int attributes[] = {EGL_RENDERABLE_TYPE,
+	                          EGL_OPENGL_BIT,
+	                          EGL_SURFACE_TYPE,
+	                          EGL_WINDOW_BIT,
+	                          EGL_RED_SIZE,
+	                          8,
+	                          EGL_GREEN_SIZE,
+	                          8,
+	                          EGL_BLUE_SIZE,
+	                          8,
+	                          EGL_ALPHA_SIZE,
+	                          8,
+	                          EGL_DEPTH_SIZE,
+	                          hasDepthBuffer ? 24 : 0,
+	                          EGL_SAMPLE_BUFFERS,
+	                          useMultisampling ? 1 : 0,
+	                          EGL_SAMPLES,
+	                          useMultisampling ? 4 : 0,
 	                          EGL_NONE};
 	static_assert(sizeof(attributes) <= sizeof(format->eglAttributes));
 	std::copy(std::begin(attributes), std::end(attributes), format->eglAttributes);
@@ -280,7 +289,7 @@ void JexGlContext_checkErrorF(CGLContextObj context, const char *file, unsigned 
 			return;
 		const char *name = error == GL_INVALID_ENUM                    ? "GL_INVALID_ENUM"
 		                   : error == GL_INVALID_VALUE                 ? "GL_INVALID_VALUE"
-		                   : error == GL_INVALID_OPERATION            ? "GL_INVALID_OPERATION"
+		                   : error == GL_INVALID_OPERATION             ? "GL_INVALID_OPERATION"
 		                   : error == GL_INVALID_FRAMEBUFFER_OPERATION ? "GL_INVALID_FRAMEBUFFER_OPERATION"
 		                   : error == GL_OUT_OF_MEMORY                 ? "GL_OUT_OF_MEMORY"
 		                   : error == GL_STACK_OVERFLOW                ? "GL_STACK_OVERFLOW"

@@ -4,7 +4,8 @@
 
 #include <EGL/egl.h>
 
-namespace {
+namespace
+{
 
 decltype(JexGlFunctions::TexImage2D) realTexImage2D;
 decltype(JexGlFunctions::CopyTexImage2D) realCopyTexImage2D;
@@ -20,8 +21,8 @@ void texImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
 	realTexImage2D(target, level, storedInternalFormat(internalFormat), width, height, border, format, type, pixels);
 }
 
-void copyTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLint x, GLint y, GLsizei width,
-                    GLsizei height, GLint border)
+void copyTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLint x, GLint y, GLsizei width, GLsizei height,
+                    GLint border)
 {
 	realCopyTexImage2D(target, level, storedInternalFormat(internalFormat), x, y, width, height, border);
 }
@@ -30,8 +31,8 @@ JexGlFunctions lookUp()
 {
 	JexGlFunctions table{};
 #define JEX_GL_FUNCTION_LOOKUP(name)                                                                                   \
-	table.name = reinterpret_cast<decltype(table.name)>(eglGetProcAddress("gl" #name));                           \
-	if (!table.name)                                                                                               \
+	table.name = reinterpret_cast<decltype(table.name)>(eglGetProcAddress("gl" #name));                                \
+	if (!table.name)                                                                                                   \
 		JEX_LOG("Error: the GL entry point gl%s is missing.", #name);
 	JEX_GL_FUNCTIONS(JEX_GL_FUNCTION_LOOKUP)
 #undef JEX_GL_FUNCTION_LOOKUP

@@ -7,7 +7,8 @@
 #include <mutex>
 #include <unordered_map>
 
-namespace {
+namespace
+{
 
 std::atomic<long long> vramInUse{0};
 
@@ -46,19 +47,6 @@ GLuint make(CGLContextObj context, const Key &key)
 	gl.BindBuffer(GL_COPY_WRITE_BUFFER, 0);
 	JexGlPool_logVRAMAllocated(key.second);
 	return name;
-}
-
-void destroy(const JexGlSpares<Key>::Evicted &evicted)
-{
-	if (evicted.empty())
-		return;
-	JexGlContext_performOrDefer([evicted](CGLContextObj context) {
-		const JexGlFunctions &gl = *JexGlContext_getFunctions(context);
-		for (auto [name, bytes] : evicted) {
-			gl.DeleteBuffers(1, &name);
-			JexGlPool_logVRAMFreed(bytes);
-		}
-	});
 }
 
 } // namespace
@@ -120,7 +108,7 @@ void JexGlPool_releaseF(JexGlPool_BufferType, unsigned long, GLuint buffer, cons
 				p.buffers.erase(name);
 		}
 	}
-	destroy(evicted);
+	JexGlSpares<Key>::destroy(evicted, &JexGlFunctions::DeleteBuffers);
 }
 
 void JexGlPool_logVRAMAllocated(unsigned long bytes)

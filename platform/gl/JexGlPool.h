@@ -26,4 +26,5 @@ unsigned long JexGlPool_getVRAMInUse(void);
 }
 
 #define JexGlPool_retain(buffer) JexGlPool_retainF((buffer), __FILE__, __LINE__, __func__)
-#define JexGlPool_release(type, bytes, buffer) JexGlPool_releaseF((type), (bytes), (buffer), __FILE__, __LINE__, __func__)
+#define JexGlPool_release(type, bytes, buffer)                                                                         \
+	JexGlPool_releaseF((type), (bytes), (buffer), __FILE__, __LINE__, __func__)

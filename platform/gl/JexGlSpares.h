@@ -2,7 +2,8 @@
 // The spare objects of a GL pool, found again by key, with a cap on the bytes they hold: past
 // it the oldest spares go. Not locked: the pool that owns it locks around it.
 
-#include "JexGlFunctions.h"
+#include "JexGlContext.h"
+#include "JexGlPool.h"
 
 #include <algorithm>
 #include <deque>
@@ -10,15 +11,15 @@
 #include <utility>
 #include <vector>
 
-template <typename Key>
-class JexGlSpares {
-public:
+template <typename Key> class JexGlSpares
+{
+  public:
 	using Evicted = std::vector<std::pair<GLuint, unsigned long>>; // name, bytes
 
-	explicit JexGlSpares(unsigned long bytesLimit)
-		: bytesLimit(bytesLimit)
-	{
-	}
+	// GL's delete call for the pool's kind of object (DeleteTextures, DeleteBuffers).
+	using DeleteFunction = decltype(JexGlFunctions::DeleteTextures) JexGlFunctions::*;
+
+	explicit JexGlSpares(unsigned long bytesLimit) : bytesLimit(bytesLimit) {}
 
 	// The newest spare of that key, taken out of the spares; 0 when there is none.
 	GLuint take(const Key &key)
@@ -51,7 +52,23 @@ public:
 		return evicted;
 	}
 
-private:
+	// Deletes the objects in the next GL block that can run without waiting (see
+	// JexGlContext_performOrDefer), and takes their bytes off the video-memory tally.
+	static void destroy(const Evicted &objects, DeleteFunction deleteFunction)
+	{
+		if (objects.empty())
+			return;
+		JexGlContext_performOrDefer([objects, deleteFunction](CGLContextObj context) {
+			const JexGlFunctions &gl = *JexGlContext_getFunctions(context);
+			for (auto [name, objectBytes] : objects) {
+				(gl.*deleteFunction)(1, &name);
+				if (objectBytes)
+					JexGlPool_logVRAMFreed(objectBytes);
+			}
+		});
+	}
+
+  private:
 	struct Entry {
 		Key key;
 		GLuint name;

@@ -9,7 +9,8 @@
 #include <tuple>
 #include <unordered_map>
 
-namespace {
+namespace
+{
 
 constexpr unsigned long maximumPoolSide = 65535;
 // Spare textures beyond this many bytes are deleted, oldest first.
@@ -58,7 +59,8 @@ bool isAcceptable(CGLContextObj context, const Key &key, GLenum format, IOSurfac
 		JEX_LOG("Error: Unknown allocation %d.", key.allocation);
 		return false;
 	}
-	unsigned long limit = std::min<unsigned long>(maximumPoolSide, JexGlContext_getMaximumTextureSize(context, key.target));
+	unsigned long limit =
+	    std::min<unsigned long>(maximumPoolSide, JexGlContext_getMaximumTextureSize(context, key.target));
 	if (!key.width || !key.height || key.width > limit || key.height > limit) {
 		JEX_LOG("Error: Can't make a %lux%lu texture: sides must be 1 to %lu pixels.", key.width, key.height, limit);
 		return false;
@@ -112,20 +114,6 @@ void prepare(CGLContextObj context, GLuint name, const Key &key, GLenum format, 
 	gl.TexParameteri(key.target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 	defineStorage(gl, key, format, surface, isNew);
 	gl.BindTexture(key.target, static_cast<GLuint>(previous));
-}
-
-void destroy(const JexGlSpares<Key>::Evicted &textures)
-{
-	if (textures.empty())
-		return;
-	JexGlContext_performOrDefer([textures](CGLContextObj context) {
-		const JexGlFunctions &gl = *JexGlContext_getFunctions(context);
-		for (auto [name, bytes] : textures) {
-			gl.DeleteTextures(1, &name);
-			if (bytes)
-				JexGlPool_logVRAMFreed(bytes);
-		}
-	});
 }
 
 // With the lock held; returns what is to be deleted.
@@ -196,7 +184,7 @@ void JexGlTexturePool_disuse(JexGlTexturePoolAllocation, GLenum, GLenum, unsigne
 		std::lock_guard<std::mutex> guard(p.lock);
 		doomed = giveBack(p, name);
 	}
-	destroy(doomed);
+	JexGlSpares<Key>::destroy(doomed, &JexGlFunctions::DeleteTextures);
 }
 
 void JexGlTexture_retain(GLuint name, JexGlTexture_freeCallback freeCallback, void *freeCallbackContext)

@@ -6,10 +6,15 @@ void JexCompositionGate::open()
 	isOpen = true;
 }
 
-void JexCompositionGate::close()
+void JexCompositionGate::shut()
+{
+	std::lock_guard<std::mutex> guard(lock);
+	isOpen = false;
+}
+
+void JexCompositionGate::waitUntilEmpty()
 {
 	std::unique_lock<std::mutex> guard(lock);
-	isOpen = false;
 	left.wait(guard, [this] { return inside == 0; });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Lets the host's calls into the composition through only while it runs: opened once the
-// composition has started, closed when it begins to stop, which waits for the call inside.
+// composition has started, shut the moment a stop is decided, and emptied (waiting for the
+// call inside) before the stop goes on.
 
 #ifdef __cplusplus
 #include <condition_variable>
@@ -9,8 +10,10 @@
 class JexCompositionGate {
 public:
 	void open();
-	// Waits until no call is inside; every later enter fails.
-	void close();
+	// Every later enter fails; never waits.
+	void shut();
+	// Waits until no call is inside.
+	void waitUntilEmpty();
 	// False when the composition isn't running; a true enter needs one leave.
 	bool enter();
 	void leave();

@@ -114,6 +114,8 @@ struct JexRuntimeState::Implementation {
 	int runnerPid = 0;
 	std::atomic<bool> paused{false};
 	std::atomic<bool> stopped{false};
+	// Then nobody is left to read the last telemetry: the stop doesn't wait to deliver it.
+	std::atomic<bool> runnerDied{false};
 
 	std::mutex stopLock;
 	bool started = false;
@@ -192,8 +194,10 @@ void JexRuntimeState::init(void *zmqContext, const char *controlURL, const char 
 	}
 
 	if (!continueIfRunnerDies && (runnerPid > 0 || runnerPipe >= 0))
-		state.runnerWatch = std::make_unique<JexRunnerWatch>(runnerPid, runnerPipe,
-		                                                     [this] { requestStop("the runner died"); });
+		state.runnerWatch = std::make_unique<JexRunnerWatch>(runnerPid, runnerPipe, [this] {
+			implementation->runnerDied.store(true);
+			requestStop("the runner died");
+		});
 	{
 		std::lock_guard<std::mutex> guard(processWideLock);
 		logRuntime = this;
@@ -232,6 +236,7 @@ void JexRuntimeState::requestStop(const char *reason)
 	state.stopLaunched = true;
 	if (JexIsDebugEnabled())
 		JEX_LOG("stopping the composition: %s", reason);
+	state.gate.shut();
 	state.stopThread = std::thread([this] { stopInOrder(); });
 }
 
@@ -240,7 +245,7 @@ void JexRuntimeState::requestStop(const char *reason)
 void JexRuntimeState::stopInOrder()
 {
 	Implementation &state = *implementation;
-	state.gate.close();
+	state.gate.waitUntilEmpty();
 	state.entryPoints.instanceTriggerStop();
 	state.scheduler.waitForEveryEventToEndAndClose();
 	state.entryPoints.instanceFini();
@@ -273,6 +278,7 @@ void JexRuntimeState::fini()
 		std::lock_guard<std::mutex> guard(state.stopLock);
 		if (state.started && !state.stopLaunched) {
 			state.stopLaunched = true;
+			state.gate.shut();
 			state.stopThread = std::thread([this] { stopInOrder(); });
 		}
 	}
@@ -296,7 +302,7 @@ void JexRuntimeState::closeChannels()
 	}
 	state.runnerWatch.reset();
 	state.controlChannel.reset();
-	state.telemetry.close(telemetryDrainSeconds);
+	state.telemetry.close(state.runnerDied.load() ? 0 : telemetryDrainSeconds);
 	if (state.ownsZmqContext)
 		zmq_ctx_term(state.zmqContext);
 	state.zmqContext = nullptr;

@@ -10,7 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 constexpr uint32_t magic = 0x4653584a; // "JXSF"
 constexpr uint32_t version = 1;
@@ -42,7 +43,8 @@ struct JexSurface {
 	std::atomic<long> referenceCount;
 };
 
-namespace {
+namespace
+{
 
 JexSurface *attach(int shmid, unsigned long width, unsigned long height, unsigned long bytesPerRow, bool lookedUp)
 {

@@ -6,7 +6,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 GLuint use(JexGlPool_BufferType type, unsigned long bytes)
 {

@@ -5,11 +5,13 @@
 #include "JexGlContext.h"
 #include "JexLog.h"
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
 
-namespace JexGlTest {
+namespace JexGlTest
+{
 
 // Clears level 0 of the texture to a colour.
 inline void clearTexture(CGLContextObj context, GLenum target, GLuint texture, float r, float g, float b, float a)
@@ -53,9 +55,42 @@ inline GLint textureParameter(GLenum target, GLuint texture, GLenum parameter)
 	return value;
 }
 
+// Counts texture read-backs (glGetTexImage) while it lives, by swapping in a table of its own.
+class ReadbackCounter
+{
+  public:
+	ReadbackCounter()
+	{
+		table = *JexGlFunctions_getDefault();
+		table.GetTexImage = countingGetTexImage;
+		count() = 0;
+		previous = JexGlContext_setFunctions(&table);
+	}
+	~ReadbackCounter() { JexGlContext_setFunctions(previous); }
+	ReadbackCounter(const ReadbackCounter &) = delete;
+	ReadbackCounter &operator=(const ReadbackCounter &) = delete;
+
+	int readbacks() const { return count(); }
+
+  private:
+	static std::atomic<int> &count()
+	{
+		static std::atomic<int> c{0};
+		return c;
+	}
+	static void countingGetTexImage(GLenum target, GLint level, GLenum format, GLenum type, void *pixels)
+	{
+		++count();
+		JexGlFunctions_getDefault()->GetTexImage(target, level, format, type, pixels);
+	}
+	JexGlFunctions table;
+	const JexGlFunctions *previous;
+};
+
 // Collects the log lines written while it lives.
-class LogCapture {
-public:
+class LogCapture
+{
+  public:
 	LogCapture()
 	{
 		{
@@ -77,7 +112,7 @@ public:
 		return false;
 	}
 
-private:
+  private:
 	static std::mutex &lock()
 	{
 		static std::mutex m;

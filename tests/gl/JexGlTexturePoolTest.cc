@@ -7,7 +7,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 using JexGlTest::clearTexture;
 using JexGlTest::readTexture;
@@ -33,7 +34,7 @@ TEST(JexGlTexturePool, ClearedTextureReadsBackAsBgraBytes)
 	GLuint texture = use(GL_TEXTURE_2D, GL_RGBA, 64, 32);
 	ASSERT_NE(texture, 0u);
 	JexGlContext_perform(
-		[&](CGLContextObj context) { clearTexture(context, GL_TEXTURE_2D, texture, 0.25f, 0.5f, 0.75f, 1); });
+	    [&](CGLContextObj context) { clearTexture(context, GL_TEXTURE_2D, texture, 0.25f, 0.5f, 0.75f, 1); });
 	std::vector<unsigned char> pixels = readTexture(GL_TEXTURE_2D, texture, GL_BGRA, GL_UNSIGNED_BYTE, 64 * 32 * 4);
 	const int expected[4] = {191, 128, 64, 255}; // blue, green, red, alpha
 	for (size_t i = 0; i < pixels.size(); ++i)
@@ -90,10 +91,12 @@ TEST(JexGlTexturePool, TextureGivenBackTwiceIsHandedOutOnce)
 TEST(JexGlTexturePool, SizesThePoolCantHoldAreRefusedNotWrapped)
 {
 	int limit = 0;
-	JexGlContext_perform([&](CGLContextObj context) { limit = JexGlContext_getMaximumTextureSize(context, GL_TEXTURE_2D); });
+	JexGlContext_perform(
+	    [&](CGLContextObj context) { limit = JexGlContext_getMaximumTextureSize(context, GL_TEXTURE_2D); });
 	struct Case {
 		unsigned long width, height;
-	} refused[] = {{0, 16}, {16, 0}, {65536 + 16, 16}, {16, 1ul << 32 | 16}, {static_cast<unsigned long>(limit) + 1, 1}};
+	} refused[] = {
+	    {0, 16}, {16, 0}, {65536 + 16, 16}, {16, 1ul << 32 | 16}, {static_cast<unsigned long>(limit) + 1, 1}};
 	for (Case c : refused) {
 		JexGlTest::LogCapture log;
 		EXPECT_EQ(use(GL_TEXTURE_2D, GL_RGBA, c.width, c.height), 0u) << c.width << "x" << c.height;
@@ -144,7 +147,8 @@ TEST(JexGlTexturePool, UnsizedDepthResolvesFromAMultisampledRender)
 	});
 	EXPECT_EQ(storedFormat, GL_DEPTH_COMPONENT24);
 	EXPECT_EQ(error, static_cast<GLenum>(GL_NO_ERROR));
-	std::vector<unsigned char> depthBytes = readTexture(GL_TEXTURE_2D, depth, GL_DEPTH_COMPONENT, GL_FLOAT, 32 * 16 * 4);
+	std::vector<unsigned char> depthBytes =
+	    readTexture(GL_TEXTURE_2D, depth, GL_DEPTH_COMPONENT, GL_FLOAT, 32 * 16 * 4);
 	float depthValue;
 	memcpy(&depthValue, depthBytes.data() + 4 * (8 * 32 + 5), 4);
 	EXPECT_NEAR(depthValue, 0.25f, 1e-4);
@@ -190,7 +194,8 @@ TEST(JexGlTexturePool, SurfaceTextureHoldsTheSurfacesPixels)
 		bytes[i] = static_cast<unsigned char>(i * 7);
 	GLuint texture = use(GL_TEXTURE_RECTANGLE, GL_RGBA, 6, 4, GL_BGRA, JexGlTexturePool_AllocateIOSurface, surface);
 	ASSERT_NE(texture, 0u);
-	std::vector<unsigned char> pixels = readTexture(GL_TEXTURE_RECTANGLE, texture, GL_BGRA, GL_UNSIGNED_BYTE, 6 * 4 * 4);
+	std::vector<unsigned char> pixels =
+	    readTexture(GL_TEXTURE_RECTANGLE, texture, GL_BGRA, GL_UNSIGNED_BYTE, 6 * 4 * 4);
 	EXPECT_EQ(0, memcmp(pixels.data(), bytes, pixels.size()));
 	JexGlTexturePool_disuse(JexGlTexturePool_AllocateIOSurface, GL_TEXTURE_RECTANGLE, GL_RGBA, 6, 4, texture);
 

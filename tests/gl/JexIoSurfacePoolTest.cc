@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 JexIoSurface use(unsigned long width, unsigned long height, GLuint *texture = nullptr)
 {
 	JexIoSurface surface = nullptr;
-	JexGlContext_perform([&](CGLContextObj context) { surface = JexIoSurfacePool_use(context, width, height, texture); });
+	JexGlContext_perform(
+	    [&](CGLContextObj context) { surface = JexIoSurfacePool_use(context, width, height, texture); });
 	return surface;
 }
 
@@ -23,7 +25,7 @@ TEST(JexIoSurfacePool, IdGivesTheTexturesPixelsToAReceiver)
 	EXPECT_EQ(JexIoSurfacePool_getWidth(sent), 48);
 	EXPECT_EQ(JexIoSurfacePool_getHeight(sent), 16);
 	JexGlContext_perform(
-		[&](CGLContextObj context) { JexGlTest::clearTexture(context, GL_TEXTURE_RECTANGLE, texture, 1, 0.5f, 0, 1); });
+	    [&](CGLContextObj context) { JexGlTest::clearTexture(context, GL_TEXTURE_RECTANGLE, texture, 1, 0.5f, 0, 1); });
 	IOSurfaceID id = JexIoSurfacePool_getId(sent);
 	JexIoSurfacePool_disuse(sent, true);
 
@@ -36,10 +38,13 @@ TEST(JexIoSurfacePool, IdGivesTheTexturesPixelsToAReceiver)
 		ASSERT_EQ(bytes[4 * i + 2], 255) << i;
 		ASSERT_EQ(bytes[4 * i + 3], 255) << i;
 	}
-	EXPECT_NE(use(48, 16), sent) << "the receiver hasn't signalled yet";
+	JexIoSurface other = use(48, 16);
+	EXPECT_NE(other, sent) << "the receiver hasn't signalled yet";
 	JexIoSurfacePool_signal(received);
 	JexSurface_release(received);
 	EXPECT_EQ(use(48, 16), sent);
+	JexIoSurfacePool_disuse(sent, false);
+	JexIoSurfacePool_disuse(other, false);
 }
 
 TEST(JexIoSurfacePool, SizesOutsideTheSurfaceRangeAreRefused)

@@ -33,13 +33,19 @@ TEST(JexRuntimeState, aValueSetWithoutAnEventWaitsForTheNextEvent)
 {
 	JexTestSession session;
 	session->setPublishedInput("number", "4");
-	EXPECT_EQ(session->getPublishedOutput("doubled", 1), "0");
-	// An event into the label alone runs Describe with the number that reached it meanwhile.
+	auto doubleValue = [&] {
+		return JexTestJson_text(
+		    JexTestJson_parse(session->call("getPort", R"("port":"Double:value","serialization":1)")).get(), "value");
+	};
+	EXPECT_EQ(doubleValue(), "4") << "the setting reaches the port downstream";
+	EXPECT_EQ(session->getPublishedOutput("doubled", 1), "0") << "but runs nothing";
+	// An event into the label alone leaves Double as it was.
 	session->waitForEventFinished(session->fireEvent({"label"}));
-	EXPECT_EQ(session->getPublishedOutput("description", 1), "\"4\"") << "the set value reached Describe:label";
+	EXPECT_EQ(session->getPublishedOutput("description", 1), "\"0\"");
 	EXPECT_EQ(session->getPublishedOutput("doubled", 1), "0");
 	session->waitForEventFinished(session->fireEvent({"number"}));
 	EXPECT_EQ(session->getPublishedOutput("doubled", 1), "8");
+	EXPECT_EQ(session->getPublishedOutput("description", 1), "\"8\"");
 	session->stop();
 }
 
@@ -99,8 +105,9 @@ TEST(JexRuntimeState, startedPausedEventsFinishWithoutRunningNodes)
 	session->call("pause");
 	session->stop();
 
-	std::vector<std::string> expected = {"started", "eventFinished", "eventFinished", "unpaused",
-	                                     "eventFinished", "publishedOutputPortUpdated", "paused", "stopped"};
+	std::vector<std::string> expected = {"started",       "eventFinished", "eventFinished",
+	                                     "unpaused",      "eventFinished", "publishedOutputPortUpdated",
+	                                     "publishedOutputPortUpdated", "paused", "stopped"};
 	EXPECT_EQ(session.types(), expected);
 }
 

@@ -633,27 +633,24 @@ char *Doublingk3F9d__compositionGetPortValue(JexCompositionState *state, const c
 	return text;
 }
 
+// The published inputs' values reach the ports downstream, without events and telemetry.
+void transmitPublishedInputsDataOnly(JexCompositionState *state)
+{
+	setEvent(state, nodePublishedInputs, 1, true);
+	setEvent(state, nodePublishedInputs, 2, true);
+	PublishedInputs__execute(state, 0, 0);
+	value<TestInteger>(state, nodeDouble, 1) = value<TestInteger>(state, nodePublishedInputs, 3);
+	storeText(state, nodeDescribe, 1, value<TestText>(state, nodePublishedInputs, 4));
+	jexResetNodeContextEvents(jexGetNodeContext(state, nodePublishedInputs));
+}
+
 // After a published input is set, its value reaches the ports downstream (without an event).
 void propagatePublishedInputs(JexCompositionState *state)
 {
 	uint64_t eventId = jexGetNextEventId(state);
 	Doublingk3F9d__compositionWaitForNode(state, nodeDouble, eventId, true);
 	Doublingk3F9d__compositionWaitForNode(state, nodeDescribe, eventId, true);
-	setEvent(state, nodePublishedInputs, 1, true);
-	setEvent(state, nodePublishedInputs, 2, true);
-	TestText oldLabel = value<TestText>(state, nodePublishedInputs, 4);
-	bool numberOutEvent = false, labelOutEvent = false;
-	jexAddCompositionStateToThreadLocalStorage(state);
-	test_in_2_number_label__nodeEvent(
-	    value<TestInteger>(state, nodePublishedInputs, 1), true, value<TestText>(state, nodePublishedInputs, 2), true,
-	    &value<TestInteger>(state, nodePublishedInputs, 3), &numberOutEvent,
-	    &value<TestText>(state, nodePublishedInputs, 4), &labelOutEvent);
-	jexRemoveCompositionStateFromThreadLocalStorage();
-	JexRetain(value<TestText>(state, nodePublishedInputs, 4));
-	JexRelease(oldLabel);
-	value<TestInteger>(state, nodeDouble, 1) = value<TestInteger>(state, nodePublishedInputs, 3);
-	storeText(state, nodeDescribe, 1, value<TestText>(state, nodePublishedInputs, 4));
-	jexResetNodeContextEvents(jexGetNodeContext(state, nodePublishedInputs));
+	transmitPublishedInputsDataOnly(state);
 	releaseNode(state, nodeDouble);
 	releaseNode(state, nodeDescribe);
 }
@@ -816,12 +813,7 @@ void jexSetup(void)
 	Doublingk3F9d__compositionSetPublishedInputPortValue(state, "number", "", false);
 	Doublingk3F9d__compositionSetPublishedInputPortValue(state, "label", "\"\"", false);
 	// The data-only transmission: the defaults reach the ports downstream.
-	setEvent(state, nodePublishedInputs, 1, true);
-	setEvent(state, nodePublishedInputs, 2, true);
-	PublishedInputs__execute(state, 0, 0);
-	value<TestInteger>(state, nodeDouble, 1) = value<TestInteger>(state, nodePublishedInputs, 3);
-	storeText(state, nodeDescribe, 1, value<TestText>(state, nodePublishedInputs, 4));
-	jexResetNodeContextEvents(jexGetNodeContext(state, nodePublishedInputs));
+	transmitPublishedInputsDataOnly(state);
 	jexSetPortContextTriggerFunction(port(state, nodePublishedInputsTrigger, 2),
 	                                 Top__Doublingk3F9d__PublishedInputsTrigger__spunOff);
 	jexSetPortContextTriggerFunction(port(state, nodeManuallyFirableTrigger, 2),

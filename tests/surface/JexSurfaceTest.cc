@@ -20,7 +20,8 @@
 
 extern char **environ;
 
-namespace {
+namespace
+{
 
 constexpr unsigned long width = 48, height = 16;
 
@@ -29,8 +30,9 @@ unsigned char patternByte(size_t i)
 	return static_cast<unsigned char>(i * 13 + i / 251);
 }
 
-// The roles this program plays as another process: a sender (the pool's side) and a receiver
-// that holds a surface until it is killed. Chosen by environment before the tests start.
+// The roles this program plays as another process: a sender (the pool's side), a receiver that
+// reads a surface and signals it, and one that holds a surface until it is killed. Chosen by
+// environment before the tests start.
 void runSender()
 {
 	auto sendSurface = [](const char *label) {
@@ -64,6 +66,24 @@ void runSender()
 	_exit(0);
 }
 
+// Prints what it found: whether larger sizes were refused, and whether the bytes are the pattern.
+void runReader(IOSurfaceID id)
+{
+	bool refused = !JexSurface_lookup(id, width + 1, height) && !JexSurface_lookup(id, width, height + 1);
+	IOSurfaceRef surface = JexSurface_lookup(id, width, height);
+	if (!surface || JexSurface_getBytesPerRow(surface) != width * 4)
+		_exit(2);
+	auto *bytes = static_cast<const unsigned char *>(JexSurface_getBaseAddress(surface));
+	size_t differences = 0;
+	for (size_t i = 0; i < width * height * 4; ++i)
+		differences += bytes[i] != patternByte(i);
+	JexSurface_signal(surface);
+	JexSurface_release(surface);
+	printf("%s %zu different\n", refused ? "refused-larger" : "accepted-larger", differences);
+	fflush(stdout);
+	_exit(0);
+}
+
 void runHolder(IOSurfaceID id)
 {
 	IOSurfaceRef surface = JexSurface_lookup(id, width, height);
@@ -77,14 +97,18 @@ void runHolder(IOSurfaceID id)
 	if (const char *r = getenv("JEX_SURFACE_TEST_ROLE")) {
 		if (strcmp(r, "sender") == 0)
 			runSender();
-		runHolder(static_cast<IOSurfaceID>(atol(r + strlen("holder "))));
+		auto id = static_cast<IOSurfaceID>(atol(strchr(r, ' ') + 1));
+		if (strncmp(r, "reader ", 7) == 0)
+			runReader(id);
+		runHolder(id);
 	}
 	return 0;
 }();
 
 // Another process running this program in a role, talking over its standard input and output.
-class Child {
-public:
+class Child
+{
+  public:
 	explicit Child(const std::string &role)
 	{
 		int toChild[2], fromChild[2];
@@ -152,7 +176,7 @@ public:
 		wait();
 	}
 
-private:
+  private:
 	pid_t pid = -1;
 	FILE *input, *output;
 };
@@ -187,19 +211,13 @@ TEST(JexSurface, TwoProcessesShareOneSurfaceAndLeaveNothingBehind)
 	ASSERT_NE(first, 0u);
 	EXPECT_NE(second, first) << "a published surface isn't handed out before it is signalled";
 
-	// This process receives the first surface.
-	EXPECT_EQ(JexSurface_lookup(first, width + 1, height), nullptr);
-	EXPECT_EQ(JexSurface_lookup(first, width, height + 1), nullptr);
-	IOSurfaceRef received = JexSurface_lookup(first, width, height);
-	ASSERT_NE(received, nullptr);
-	auto *bytes = static_cast<const unsigned char *>(JexSurface_getBaseAddress(received));
-	ASSERT_EQ(JexSurface_getBytesPerRow(received), width * 4);
-	size_t differences = 0;
-	for (size_t i = 0; i < width * height * 4; ++i)
-		differences += bytes[i] != patternByte(i);
-	EXPECT_EQ(differences, 0u);
-	JexSurface_signal(received);
-	JexSurface_release(received);
+	// A receiver reads the first surface and signals it.
+	{
+		Child reader("reader " + std::to_string(first));
+		EXPECT_EQ(reader.readLine(), "refused-larger 0 different");
+		int status = reader.wait();
+		EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+	}
 
 	// A second receiver holds the second surface and dies without signalling.
 	{

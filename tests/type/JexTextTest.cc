@@ -138,62 +138,48 @@ TEST(JexText, MeasuresInUtf16Units)
 	EXPECT_EQ(count, 0u);
 }
 
-TEST(JexText, Substring)
+TEST(JexText, SubstringAndRemoveAt)
 {
 	HeldText abcde("abcde");
 	string withGrin = string("a") + grin + "b"; // units: a, lead, trail, b
 	HeldText grinned(withGrin.c_str());
+	auto substring = JexText_substring, removeAt = JexText_removeAt;
 	struct Case {
+		JexText (*cut)(JexText, int32_t, int32_t);
 		JexText text;
 		int32_t start, length;
 		string result;
 	} cases[] = {
-		{abcde, 0, 3, "ab"},
-		{abcde, 6, 1, ""},
-		{abcde, 4, 10, "de"},
-		{abcde, -2, 3, ""},
-		{abcde, 2, 3, "bcd"},
-		{abcde, 2, INT32_MAX, "bcde"},   // start + length overflows 32 bits
-		{abcde, INT32_MIN, INT32_MAX, ""},
-		{abcde, 1, -1, ""},
-		{grinned, 2, 1, grin},           // half a pair widens to the whole character
-		{grinned, 3, 2, string(grin) + "b"},
-		{grinned, 1, 2, string("a") + grin},
-		{grinned, 4, 1, "b"},
+		{substring, abcde, 0, 3, "ab"},
+		{substring, abcde, 6, 1, ""},
+		{substring, abcde, 4, 10, "de"},
+		{substring, abcde, -2, 3, ""},
+		{substring, abcde, 2, 3, "bcd"},
+		{substring, abcde, 2, INT32_MAX, "bcde"}, // start + length overflows 32 bits
+		{substring, abcde, INT32_MIN, INT32_MAX, ""},
+		{substring, abcde, 1, -1, ""},
+		{substring, grinned, 2, 1, grin}, // half a pair widens to the whole character
+		{substring, grinned, 3, 2, string(grin) + "b"},
+		{substring, grinned, 1, 2, string("a") + grin},
+		{substring, grinned, 4, 1, "b"},
+		{removeAt, abcde, 2, 2, "ade"},
+		{removeAt, abcde, 0, 2, "bcde"},
+		{removeAt, abcde, -1, 3, "bcde"},
+		{removeAt, abcde, 4, 100, "abc"}, // past the end: cut at the end
+		{removeAt, abcde, 2, INT32_MAX, "a"},
+		{removeAt, abcde, INT32_MIN, INT32_MAX, "abcde"},
+		{removeAt, abcde, 6, 1, "abcde"},
+		{removeAt, abcde, 1, 0, "abcde"},
+		{removeAt, grinned, 3, 1, "ab"}, // half a pair removes the whole character
+		{removeAt, grinned, 2, 1, "ab"},
 	};
 	for (const Case &c : cases)
-		EXPECT_EQ(takeNewText(JexText_substring(c.text, c.start, c.length)), c.result)
-			<< c.text << " " << c.start << " " << c.length;
-	EXPECT_EQ(takeNewText(JexText_substring(nullptr, 1, 1)), "");
+		EXPECT_EQ(takeNewText(c.cut(c.text, c.start, c.length)), c.result)
+			<< (c.cut == substring ? "substring " : "removeAt ") << c.text << " " << c.start << " " << c.length;
 	HeldText bad(invalid);
+	for (auto cut : {substring, removeAt})
+		EXPECT_EQ(takeNewText(cut(nullptr, 1, 1)), "");
 	EXPECT_EQ(takeNewText(JexText_substring(bad, 1, 2)), "");
-}
-
-TEST(JexText, RemoveAt)
-{
-	HeldText abcde("abcde");
-	string withGrin = string("a") + grin + "b";
-	HeldText grinned(withGrin.c_str());
-	struct Case {
-		JexText text;
-		int32_t start, length;
-		string result;
-	} cases[] = {
-		{abcde, 2, 2, "ade"},
-		{abcde, 0, 2, "bcde"},
-		{abcde, -1, 3, "bcde"},
-		{abcde, 4, 100, "abc"},          // past the end: cut at the end
-		{abcde, 2, INT32_MAX, "a"},
-		{abcde, INT32_MIN, INT32_MAX, "abcde"},
-		{abcde, 6, 1, "abcde"},
-		{abcde, 1, 0, "abcde"},
-		{grinned, 3, 1, "ab"},           // half a pair removes the whole character
-		{grinned, 2, 1, "ab"},
-	};
-	for (const Case &c : cases)
-		EXPECT_EQ(takeNewText(JexText_removeAt(c.text, c.start, c.length)), c.result)
-			<< c.text << " " << c.start << " " << c.length;
-	EXPECT_EQ(takeNewText(JexText_removeAt(nullptr, 1, 1)), "");
 }
 
 TEST(JexText, InsertAndAppend)

@@ -40,12 +40,75 @@ def read_table(path):
     return rows
 
 
+def operations(row):
+    """Each exported operation as (its declaration, its body), in the order the module defines them."""
+    t, l = row.element, f"JexList_{row.element}"
+    ops = [
+        (f"JexList_{t} {l}_makeFromJson(struct json_object *js)", "return handle(Design::makeFromJson(js));"),
+        (f"JexList_{t} JexListCreate_{t}(void)", 'return handle(Design::make(__LINE__, __func__, "l"));'),
+        (f"void JexListAppendValue_{t}(JexList_{t} list, const {t} value)", "Design::append(of(list), value);"),
+        (f"struct json_object *{l}_getJson(const JexList_{t} list)", "return Design::getJson(of(list), Traits::getJson);"),
+        (f"uint64_t JexListGetCount_{t}(const JexList_{t} list)", "return Design::count(of(list));"),
+        (f"{t} JexListGetValue_{t}(const JexList_{t} list, const uint64_t position)",
+         "return Design::value(of(list), position);"),
+        (f"char *{l}_getSummary(const JexList_{t} list)", "return Design::summary(of(list));"),
+        (f"JexList_{t} JexListCreateWithCount_{t}(const uint64_t count, const {t} value)",
+         "return handle(Design::makeWithCount(count, value, __LINE__, __func__));"),
+        (f"JexList_{t} JexListCopy_{t}(const JexList_{t} list)", "return handle(Design::copy(of(list), __LINE__, __func__));"),
+        (f"{t} *JexListGetData_{t}(const JexList_{t} list)", "return Design::data(of(list));"),
+        (f"void JexListForeach_{t}(const JexList_{t} list, const std::function<bool(const {t} value)> &function)",
+         "Design::forEach(of(list), function);"),
+        (f"void JexListSetValue_{t}(JexList_{t} list, const {t} value, const uint64_t position, bool grow)",
+         "Design::set(of(list), value, position, grow);"),
+        (f"void JexListInsertValue_{t}(JexList_{t} list, const {t} value, const uint64_t position)",
+         "Design::insert(of(list), value, position);"),
+        (f"void JexListPrependValue_{t}(JexList_{t} list, const {t} value)", "Design::insert(of(list), value, 1);"),
+        (f"void JexListExchangeValues_{t}(JexList_{t} list, const uint64_t positionA, const uint64_t positionB)",
+         "Design::exchange(of(list), positionA, positionB);"),
+    ]
+    if row.comparable:
+        ops += [
+            (f"void JexListSort_{t}(JexList_{t} list)", "Design::sort(of(list));"),
+            (f"bool {l}_areEqual(const JexList_{t} a, const JexList_{t} b)", "return Design::areEqual(of(a), of(b));"),
+            (f"bool {l}_isLessThan(const JexList_{t} a, const JexList_{t} b)", "return Design::isLessThan(of(a), of(b));"),
+        ]
+    ops += [
+        (f"void JexListShuffle_{t}(JexList_{t} list, const double chaos)", "Design::shuffle(of(list), chaos);"),
+        (f"void JexListReverse_{t}(JexList_{t} list)", "Design::reverse(of(list));"),
+        (f"JexList_{t} JexListSubset_{t}(JexList_{t} list, const int64_t start, const int64_t count)",
+         "return handle(Design::subset(of(list), start, count, __LINE__, __func__));"),
+    ]
+    if row.comparable:
+        ops += [(f"JexList_{t} JexListRemoveDuplicates_{t}(const JexList_{t} list)",
+                 "return handle(Design::removeDuplicates(of(list), __LINE__, __func__));")]
+    ops += [
+        (f"void JexListRemoveFirstValue_{t}(JexList_{t} list)", "Design::removeAt(of(list), 1);"),
+        (f"void JexListRemoveLastValue_{t}(JexList_{t} list)", "Design::removeLast(of(list));"),
+        (f"void JexListRemoveAll_{t}(JexList_{t} list)", "Design::removeAll(of(list));"),
+        (f"void JexListRemoveValue_{t}(JexList_{t} list, const uint64_t position)", "Design::removeAt(of(list), position);"),
+        (f"JexList_{t} {l}_makeFromString(const char *string)", "return handle(Design::makeFromString(string));"),
+        (f"char *{l}_getString(const JexList_{t} list)", "return Design::string(of(list), Traits::getJson);"),
+        (f"void {l}_retain(const JexList_{t} list)", "JexRetain(list);"),
+        (f"void {l}_release(const JexList_{t} list)", "JexRelease(list);"),
+    ]
+    if row.extra == "interprocess":
+        ops += [
+            (f"struct json_object *{l}_getInterprocessJson(const JexList_{t} list)",
+             f"return Design::getJson(of(list), {t}_getInterprocessJson);"),
+            (f"char *{l}_getInterprocessString(const JexList_{t} list)",
+             f"return Design::string(of(list), {t}_getInterprocessJson);"),
+        ]
+    return ops
+
+
 def header_text(row):
     t = row.element
     lines = [
         "#pragma once",
         f"// The list of {t} elements, generated from the table of list instances: one instance of",
         "// the list design. Positions are 1-based; NULL is the missing list, read as an empty one.",
+        "// Elements read out are borrowed; GetData gives the contiguous array itself, valid until the",
+        "// list next changes; Foreach stops after the first call that returns false.",
         "",
         f'#include "{os.path.basename(row.header)}"',
         "",
@@ -60,53 +123,8 @@ def header_text(row):
         "",
         f"extern const char *JexList_{t}__moduleDetails;",
         "",
-        f"JexList_{t} JexList_{t}_makeFromJson(struct json_object *js);",
-        f"JexList_{t} JexListCreate_{t}(void);",
-        f"void JexListAppendValue_{t}(JexList_{t} list, const {t} value);",
-        f"struct json_object *JexList_{t}_getJson(const JexList_{t} list);",
-        f"uint64_t JexListGetCount_{t}(const JexList_{t} list);",
-        f"// Borrowed; position 0 gives the first element, past the end the last.",
-        f"{t} JexListGetValue_{t}(const JexList_{t} list, const uint64_t position);",
-        f"char *JexList_{t}_getSummary(const JexList_{t} list);",
-        f"JexList_{t} JexListCreateWithCount_{t}(const uint64_t count, const {t} value);",
-        f"JexList_{t} JexListCopy_{t}(const JexList_{t} list);",
-        f"// The contiguous element array itself, valid until the list next changes.",
-        f"{t} *JexListGetData_{t}(const JexList_{t} list);",
-        f"// Stops after the first call that returns false; the function must not change the list.",
-        f"void JexListForeach_{t}(const JexList_{t} list, const std::function<bool(const {t} value)> &function);",
-        f"void JexListSetValue_{t}(JexList_{t} list, const {t} value, const uint64_t position, bool grow);",
-        f"void JexListInsertValue_{t}(JexList_{t} list, const {t} value, const uint64_t position);",
-        f"void JexListPrependValue_{t}(JexList_{t} list, const {t} value);",
-        f"void JexListExchangeValues_{t}(JexList_{t} list, const uint64_t positionA, const uint64_t positionB);",
     ]
-    if row.comparable:
-        lines += [
-            f"void JexListSort_{t}(JexList_{t} list);",
-            f"bool JexList_{t}_areEqual(const JexList_{t} a, const JexList_{t} b);",
-            f"bool JexList_{t}_isLessThan(const JexList_{t} a, const JexList_{t} b);",
-        ]
-    lines += [
-        f"void JexListShuffle_{t}(JexList_{t} list, const double chaos);",
-        f"void JexListReverse_{t}(JexList_{t} list);",
-        f"JexList_{t} JexListSubset_{t}(JexList_{t} list, const int64_t start, const int64_t count);",
-    ]
-    if row.comparable:
-        lines += [f"JexList_{t} JexListRemoveDuplicates_{t}(const JexList_{t} list);"]
-    lines += [
-        f"void JexListRemoveFirstValue_{t}(JexList_{t} list);",
-        f"void JexListRemoveLastValue_{t}(JexList_{t} list);",
-        f"void JexListRemoveAll_{t}(JexList_{t} list);",
-        f"void JexListRemoveValue_{t}(JexList_{t} list, const uint64_t position);",
-        f"JexList_{t} JexList_{t}_makeFromString(const char *string);",
-        f"char *JexList_{t}_getString(const JexList_{t} list);",
-        f"void JexList_{t}_retain(const JexList_{t} list);",
-        f"void JexList_{t}_release(const JexList_{t} list);",
-    ]
-    if row.extra == "interprocess":
-        lines += [
-            f"struct json_object *JexList_{t}_getInterprocessJson(const JexList_{t} list);",
-            f"char *JexList_{t}_getInterprocessString(const JexList_{t} list);",
-        ]
+    lines += [f"{declaration};" for declaration, _ in operations(row)]
     lines += ["", '} // extern "C"', ""]
     return "\n".join(lines)
 
@@ -158,61 +176,8 @@ def source_text(row):
         f'\t"{{ \\"title\\" : \\"List of {t} elements\\", \\"keywords\\" : [ ], \\"version\\" : \\"1.0.0\\", "',
         f'\t"\\"dependencies\\" : [ \\"JexInteger\\", \\"{t}\\" ] }}";',
         "",
-        f"JexList_{t} JexList_{t}_makeFromJson(struct json_object *js) {{ return handle(Design::makeFromJson(js)); }}",
-        f'JexList_{t} JexListCreate_{t}(void) {{ return handle(Design::make(__LINE__, __func__, "l")); }}',
-        f"void JexListAppendValue_{t}(JexList_{t} list, const {t} value) {{ Design::append(of(list), value); }}",
-        f"struct json_object *JexList_{t}_getJson(const JexList_{t} list) {{ return Design::getJson(of(list), Traits::getJson); }}",
-        f"uint64_t JexListGetCount_{t}(const JexList_{t} list) {{ return Design::count(of(list)); }}",
-        f"{t} JexListGetValue_{t}(const JexList_{t} list, const uint64_t position) {{ return Design::value(of(list), position); }}",
-        f"char *JexList_{t}_getSummary(const JexList_{t} list) {{ return Design::summary(of(list)); }}",
-        f"JexList_{t} JexListCreateWithCount_{t}(const uint64_t count, const {t} value)",
-        f'{{ return handle(Design::makeWithCount(count, value, __LINE__, __func__)); }}',
-        f"JexList_{t} JexListCopy_{t}(const JexList_{t} list) {{ return handle(Design::copy(of(list), __LINE__, __func__)); }}",
-        f"{t} *JexListGetData_{t}(const JexList_{t} list) {{ return Design::data(of(list)); }}",
-        f"void JexListForeach_{t}(const JexList_{t} list, const std::function<bool(const {t} value)> &function)",
-        "{ Design::forEach(of(list), function); }",
-        f"void JexListSetValue_{t}(JexList_{t} list, const {t} value, const uint64_t position, bool grow)",
-        "{ Design::set(of(list), value, position, grow); }",
-        f"void JexListInsertValue_{t}(JexList_{t} list, const {t} value, const uint64_t position)",
-        "{ Design::insert(of(list), value, position); }",
-        f"void JexListPrependValue_{t}(JexList_{t} list, const {t} value) {{ Design::insert(of(list), value, 1); }}",
-        f"void JexListExchangeValues_{t}(JexList_{t} list, const uint64_t positionA, const uint64_t positionB)",
-        "{ Design::exchange(of(list), positionA, positionB); }",
     ]
-    if row.comparable:
-        lines += [
-            f"void JexListSort_{t}(JexList_{t} list) {{ Design::sort(of(list)); }}",
-            f"bool JexList_{t}_areEqual(const JexList_{t} a, const JexList_{t} b) {{ return Design::areEqual(of(a), of(b)); }}",
-            f"bool JexList_{t}_isLessThan(const JexList_{t} a, const JexList_{t} b) {{ return Design::isLessThan(of(a), of(b)); }}",
-        ]
-    lines += [
-        f"void JexListShuffle_{t}(JexList_{t} list, const double chaos) {{ Design::shuffle(of(list), chaos); }}",
-        f"void JexListReverse_{t}(JexList_{t} list) {{ Design::reverse(of(list)); }}",
-        f"JexList_{t} JexListSubset_{t}(JexList_{t} list, const int64_t start, const int64_t count)",
-        "{ return handle(Design::subset(of(list), start, count, __LINE__, __func__)); }",
-    ]
-    if row.comparable:
-        lines += [
-            f"JexList_{t} JexListRemoveDuplicates_{t}(const JexList_{t} list)",
-            "{ return handle(Design::removeDuplicates(of(list), __LINE__, __func__)); }",
-        ]
-    lines += [
-        f"void JexListRemoveFirstValue_{t}(JexList_{t} list) {{ Design::removeAt(of(list), 1); }}",
-        f"void JexListRemoveLastValue_{t}(JexList_{t} list) {{ Design::removeLast(of(list)); }}",
-        f"void JexListRemoveAll_{t}(JexList_{t} list) {{ Design::removeAll(of(list)); }}",
-        f"void JexListRemoveValue_{t}(JexList_{t} list, const uint64_t position) {{ Design::removeAt(of(list), position); }}",
-        f"JexList_{t} JexList_{t}_makeFromString(const char *string) {{ return handle(Design::makeFromString(string)); }}",
-        f"char *JexList_{t}_getString(const JexList_{t} list) {{ return Design::string(of(list), Traits::getJson); }}",
-        f"void JexList_{t}_retain(const JexList_{t} list) {{ JexRetain(list); }}",
-        f"void JexList_{t}_release(const JexList_{t} list) {{ JexRelease(list); }}",
-    ]
-    if row.extra == "interprocess":
-        lines += [
-            f"struct json_object *JexList_{t}_getInterprocessJson(const JexList_{t} list)",
-            f"{{ return Design::getJson(of(list), {t}_getInterprocessJson); }}",
-            f"char *JexList_{t}_getInterprocessString(const JexList_{t} list)",
-            f"{{ return Design::string(of(list), {t}_getInterprocessJson); }}",
-        ]
+    lines += [f"{declaration} {{ {body} }}" for declaration, body in operations(row)]
     lines += ["", '} // extern "C"', ""]
     return "\n".join(lines)
 

@@ -1,20 +1,23 @@
 #pragma once
-// The one design of the image enumerations (colour depth, wrap mode, blend mode, multisampling):
-// a table of values, each with a JSON name and a summary, in the order of their allowed values.
-// JSON names are compared whole and case-sensitively; anything else reads as the fallback.
+// The one design of the enumeration types: a table of values, each with a JSON name and a
+// summary, in the order of their allowed values. JSON names are compared whole and
+// case-sensitively; anything else reads as the type's fallback. What a value outside the
+// table is written and summarised as differs by type: one of the rows, or the empty text.
 
 #include <json-c/json.h>
 
 #include <cstring>
 
 template <typename T, size_t count>
-struct JexImageEnumeration {
+struct JexEnumeration {
 	struct Name {
 		T value;
 		const char *json;
 		const char *summary;
 	};
 	Name names[count];
+	// The row that stands for values outside the table; negative: the empty text.
+	int outsideRow = -1;
 
 	// The row of the value; NULL for a value outside the table.
 	const Name *find(T value) const
@@ -32,15 +35,14 @@ struct JexImageEnumeration {
 					return name.value;
 		return fallback;
 	}
-	// A value outside the table writes as the empty string and is summarised as the empty text.
 	json_object *getJson(T value) const
 	{
-		const Name *name = find(value);
+		const Name *name = findOrOutside(value);
 		return json_object_new_string(name ? name->json : "");
 	}
 	char *getSummary(T value) const
 	{
-		const Name *name = find(value);
+		const Name *name = findOrOutside(value);
 		return strdup(name ? name->summary : "");
 	}
 	template <typename List>
@@ -50,5 +52,12 @@ struct JexImageEnumeration {
 		for (const Name &name : names)
 			append(list, name.value);
 		return list;
+	}
+
+private:
+	const Name *findOrOutside(T value) const
+	{
+		const Name *name = find(value);
+		return name ? name : (outsideRow >= 0 ? &names[outsideRow] : nullptr);
 	}
 };
