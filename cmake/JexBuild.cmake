@@ -74,6 +74,7 @@ function(jex_test_suite name)
   find_package(GTest REQUIRED)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE
+    JEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     JEX_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
     JEX_BUILD_DIR="${CMAKE_BINARY_DIR}")
   add_test(NAME ${name} COMMAND ${name})

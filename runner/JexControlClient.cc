@@ -3,7 +3,8 @@
 #include <chrono>
 #include <zmq.h>
 
-namespace {
+namespace
+{
 const int pollMilliseconds = 50;
 } // namespace
 
@@ -33,8 +34,8 @@ std::string JexControlClient::bind(const std::string &where)
 	return "";
 }
 
-bool JexControlClient::request(const std::string &text, double timeoutSeconds,
-                               const std::function<bool()> &keepWaiting, std::string &reply, std::string &error)
+bool JexControlClient::request(const std::string &text, double timeoutSeconds, const std::function<bool()> &keepWaiting,
+                               std::string &reply, std::string &error)
 {
 	std::lock_guard<std::mutex> guard(lock);
 	auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);

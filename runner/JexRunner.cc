@@ -4,7 +4,8 @@
 #include <unistd.h>
 #include <zmq.h>
 
-namespace {
+namespace
+{
 
 typedef std::unique_ptr<json_object, decltype(&json_object_put)> Json;
 
@@ -40,7 +41,8 @@ JexRunner::~JexRunner()
 {
 	if (!process.hasExited() && !stopped) {
 		std::string reply, error;
-		control->request("{\"type\":\"stop\"}", 1, [] { return true; }, reply, error);
+		control->request(
+		    "{\"type\":\"stop\"}", 1, [] { return true; }, reply, error);
 		if (!process.waitForExit(settings.timeoutSeconds))
 			process.terminate(2);
 	}
@@ -73,8 +75,8 @@ void JexRunner::start()
 {
 	if (!endpoints.getError().empty())
 		throw JexRunnerError(endpoints.getError());
-	for (std::string error : {control->bind(endpoints.getControlBindEndpoint()),
-	                          telemetry->bind(endpoints.getTelemetryBindEndpoint())})
+	for (std::string error :
+	     {control->bind(endpoints.getControlBindEndpoint()), telemetry->bind(endpoints.getTelemetryBindEndpoint())})
 		if (!error.empty())
 			throw JexRunnerError(error);
 	telemetry->start(settings.telemetryListener);
@@ -83,9 +85,9 @@ void JexRunner::start()
 		throw JexRunnerError("No program to run");
 	std::vector<std::string> arguments = settings.program;
 	// After the program's own arguments, so a wrapper (sh -c …) still gets its own first.
-	arguments.insert(arguments.end(), {"--jex-control=" + control->getEndpoint(),
-	                                   "--jex-telemetry=" + telemetry->getEndpoint(),
-	                                   "--jex-runner-pid=" + std::to_string(getpid())});
+	arguments.insert(arguments.end(),
+	                 {"--jex-control=" + control->getEndpoint(), "--jex-telemetry=" + telemetry->getEndpoint(),
+	                  "--jex-runner-pid=" + std::to_string(getpid())});
 	std::string error = process.start(arguments);
 	if (!error.empty())
 		throw JexRunnerError(error);
@@ -100,7 +102,8 @@ void JexRunner::start()
 std::string JexRunner::request(const std::string &text)
 {
 	std::string reply, error;
-	if (!control->request(text, settings.timeoutSeconds, [this] { return isRunning(); }, reply, error)) {
+	if (!control->request(
+	        text, settings.timeoutSeconds, [this] { return isRunning(); }, reply, error)) {
 		failIfGone("answering a request");
 		throw JexRunnerError("No answer to " + text + " within " + seconds(settings.timeoutSeconds) + ": " + error);
 	}
@@ -115,8 +118,7 @@ std::string JexRunner::call(const std::string &type, const std::string &fields)
 	json_object *ok = field(parsed.get(), "ok");
 	if (!ok || !json_object_get_boolean(ok)) {
 		json_object *error = field(parsed.get(), "error");
-		throw JexRunnerError("The program refused '" + type + "': " +
-		                     (error ? json_object_get_string(error) : reply));
+		throw JexRunnerError("The program refused '" + type + "': " + (error ? json_object_get_string(error) : reply));
 	}
 	return reply;
 }
@@ -131,7 +133,8 @@ void JexRunner::setInputPort(const std::string &port, const std::string &value)
 	call("setInputPort", "\"port\":" + quote(port) + ",\"value\":" + quote(value));
 }
 
-namespace {
+namespace
+{
 uint64_t eventIdOf(const std::string &reply)
 {
 	Json parsed = parse(reply);
@@ -168,8 +171,8 @@ JexTelemetryClient::Clock::time_point JexRunner::waitForEventFinished(uint64_t e
 
 std::optional<std::string> JexRunner::getPublishedOutput(const std::string &name, int serialization)
 {
-	Json parsed = parse(call("getPublishedOutput", "\"name\":" + quote(name) +
-	                                                   ",\"serialization\":" + std::to_string(serialization)));
+	Json parsed = parse(
+	    call("getPublishedOutput", "\"name\":" + quote(name) + ",\"serialization\":" + std::to_string(serialization)));
 	json_object *value = field(parsed.get(), "value");
 	if (!value || !json_object_is_type(value, json_type_string))
 		return std::nullopt;
@@ -189,12 +192,11 @@ void JexRunner::stop()
 			exitSeen = JexTelemetryClient::Clock::now();
 		return JexTelemetryClient::Clock::now() - *exitSeen < std::chrono::seconds(1);
 	};
-	bool reported = telemetry->waitUntil([this] { return telemetry->hasStopped(); }, settings.timeoutSeconds,
-	                                     runningOrJustEnded);
+	bool reported =
+	    telemetry->waitUntil([this] { return telemetry->hasStopped(); }, settings.timeoutSeconds, runningOrJustEnded);
 	if (!process.waitForExit(settings.timeoutSeconds)) {
 		process.terminate(2);
-		throw JexRunnerError("The program didn't stop within " + seconds(settings.timeoutSeconds) +
-		                     " s and was ended");
+		throw JexRunnerError("The program didn't stop within " + seconds(settings.timeoutSeconds) + " s and was ended");
 	}
 	if (!process.exitedCleanly())
 		throw JexRunnerError("The program " + process.describeExit() + " on stopping");

@@ -9,9 +9,8 @@ JexRunnerEndpoints::JexRunnerEndpoints(const std::string &tcpAddress)
 {
 	if (!tcpAddress.empty()) {
 		// An IPv6 address goes in brackets: tcp://[::1]:*.
-		std::string host = tcpAddress.find(':') != std::string::npos && tcpAddress[0] != '['
-		                       ? "[" + tcpAddress + "]"
-		                       : tcpAddress;
+		std::string host =
+		    tcpAddress.find(':') != std::string::npos && tcpAddress[0] != '[' ? "[" + tcpAddress + "]" : tcpAddress;
 		control = telemetry = "tcp://" + host + ":*";
 		return;
 	}

@@ -1,14 +1,15 @@
 #include "JexRunnerImage.h"
 
-#include <atomic>
+#include "JexSurface.h"
+
 #include <cstdio>
 #include <json-c/json.h>
 #include <memory>
 #include <png.h>
+#include <algorithm>
 
-namespace {
-
-std::atomic<JexRunnerSurfaceReader> surfaceReader{nullptr};
+namespace
+{
 
 // A whole, positive number no larger than the limit; anything else is refused.
 bool readCount(json_object *form, const char *key, uint64_t limit, uint64_t &count)
@@ -25,9 +26,41 @@ bool readCount(json_object *form, const char *key, uint64_t limit, uint64_t &cou
 
 } // namespace
 
-void JexRunnerImage::setSurfaceReader(JexRunnerSurfaceReader reader)
+namespace {
+
+// Surfaces hold premultiplied BGRA, bottom row first; a PNG wants straight RGBA, top row first.
+void unpremultiplyRow(const uint8_t *bgra, unsigned width, uint8_t *rgba)
 {
-	surfaceReader.store(reader);
+	for (unsigned x = 0; x < width; ++x, bgra += 4, rgba += 4) {
+		unsigned alpha = bgra[3];
+		auto straight = [alpha](unsigned channel) {
+			return uint8_t(alpha ? std::min(255u, (channel * 255 + alpha / 2) / alpha) : 0);
+		};
+		rgba[0] = straight(bgra[2]);
+		rgba[1] = straight(bgra[1]);
+		rgba[2] = straight(bgra[0]);
+		rgba[3] = uint8_t(alpha);
+	}
+}
+
+} // namespace
+
+std::string JexRunnerImage::readSurface(uint32_t surfaceId, unsigned width, unsigned height, JexRunnerPixels &pixels)
+{
+	IOSurfaceRef surface = JexSurface_lookup(surfaceId, width, height);
+	if (!surface)
+		return "The image's shared surface " + std::to_string(surfaceId) + " of " + std::to_string(width) + "x" +
+		       std::to_string(height) + " pixels can't be read";
+	pixels.width = width;
+	pixels.height = height;
+	pixels.rgba.resize(size_t(width) * height * 4);
+	auto *base = static_cast<const uint8_t *>(JexSurface_getBaseAddress(surface));
+	size_t bytesPerRow = JexSurface_getBytesPerRow(surface);
+	for (unsigned y = 0; y < height; ++y)
+		unpremultiplyRow(base + (height - 1 - y) * bytesPerRow, width, pixels.rgba.data() + size_t(y) * width * 4);
+	JexSurface_signal(surface);
+	JexSurface_release(surface);
+	return "";
 }
 
 std::string JexRunnerImage::writePng(const std::string &interprocessForm, const std::string &path)
@@ -39,11 +72,8 @@ std::string JexRunnerImage::writePng(const std::string &interprocessForm, const 
 	    !readCount(form.get(), "pixelsWide", maximumSide, width) ||
 	    !readCount(form.get(), "pixelsHigh", maximumSide, height))
 		return "The image's interprocess form isn't one this runner can read: " + interprocessForm.substr(0, 200);
-	JexRunnerSurfaceReader reader = surfaceReader.load();
-	if (!reader)
-		return "This runner can't read shared surfaces yet, so it can't write the image";
 	JexRunnerPixels pixels;
-	std::string error = reader(surface, static_cast<unsigned>(width), static_cast<unsigned>(height), pixels);
+	std::string error = readSurface(uint32_t(surface), unsigned(width), unsigned(height), pixels);
 	if (!error.empty())
 		return error;
 	return writePng(pixels, path);

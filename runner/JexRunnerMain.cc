@@ -15,7 +15,8 @@
 #include <mutex>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 const char *usage =
     "Usage: jex-runner [options] [-- PROGRAM [ARGUMENTS]]\n"
@@ -80,8 +81,8 @@ long wholeNumber(const char *option, const char *text, long minimum, long maximu
 	char *end = nullptr;
 	long value = strtol(text, &end, 10);
 	if (errno || end == text || *end || value < minimum || value > maximum)
-		throw UsageError{std::string("--") + option + " needs a whole number from " + std::to_string(minimum) +
-		                 " to " + std::to_string(maximum) + ", not '" + text + "'"};
+		throw UsageError{std::string("--") + option + " needs a whole number from " + std::to_string(minimum) + " to " +
+		                 std::to_string(maximum) + ", not '" + text + "'"};
 	return value;
 }
 
@@ -116,13 +117,20 @@ Options parseOptions(int argc, char **argv)
 {
 	enum { width = 1, height, set, setPort, fire, get, out, telemetry, transcript, events, timeout, tcp, help };
 	static const option table[] = {
-	    {"width", required_argument, nullptr, width},     {"height", required_argument, nullptr, height},
-	    {"set", required_argument, nullptr, set},         {"set-port", required_argument, nullptr, setPort},
-	    {"fire", required_argument, nullptr, fire},       {"get", required_argument, nullptr, get},
-	    {"out", required_argument, nullptr, out},         {"telemetry", no_argument, nullptr, telemetry},
-	    {"transcript", required_argument, nullptr, transcript}, {"events", required_argument, nullptr, events},
-	    {"timeout", required_argument, nullptr, timeout}, {"tcp", required_argument, nullptr, tcp},
-	    {"help", no_argument, nullptr, help},             {nullptr, 0, nullptr, 0},
+	    {"width", required_argument, nullptr, width},
+	    {"height", required_argument, nullptr, height},
+	    {"set", required_argument, nullptr, set},
+	    {"set-port", required_argument, nullptr, setPort},
+	    {"fire", required_argument, nullptr, fire},
+	    {"get", required_argument, nullptr, get},
+	    {"out", required_argument, nullptr, out},
+	    {"telemetry", no_argument, nullptr, telemetry},
+	    {"transcript", required_argument, nullptr, transcript},
+	    {"events", required_argument, nullptr, events},
+	    {"timeout", required_argument, nullptr, timeout},
+	    {"tcp", required_argument, nullptr, tcp},
+	    {"help", no_argument, nullptr, help},
+	    {nullptr, 0, nullptr, 0},
 	};
 	Options options;
 	opterr = 0;
@@ -134,18 +142,32 @@ Options parseOptions(int argc, char **argv)
 			wholeNumber(choice == width ? "width" : "height", optarg, 0, INT_MAX);
 			options.sets.push_back({choice == width ? "width" : "height", optarg});
 			break;
-		case set: options.sets.push_back(splitAssignment("set", optarg)); break;
-		case setPort: options.portSets.push_back(splitAssignment("set-port", optarg)); break;
+		case set:
+			options.sets.push_back(splitAssignment("set", optarg));
+			break;
+		case setPort:
+			options.portSets.push_back(splitAssignment("set-port", optarg));
+			break;
 		case fire:
 			options.fireGiven = true;
 			for (const std::string &name : splitList(optarg))
 				options.fire.push_back(name);
 			break;
-		case get: options.gets.push_back(optarg); break;
-		case out: options.out = optarg; break;
-		case telemetry: options.telemetry = true; break;
-		case transcript: options.transcript = optarg; break;
-		case events: options.events = wholeNumber("events", optarg, 1, 1000000); break;
+		case get:
+			options.gets.push_back(optarg);
+			break;
+		case out:
+			options.out = optarg;
+			break;
+		case telemetry:
+			options.telemetry = true;
+			break;
+		case transcript:
+			options.transcript = optarg;
+			break;
+		case events:
+			options.events = wholeNumber("events", optarg, 1, 1000000);
+			break;
 		case timeout: {
 			char *end = nullptr;
 			double seconds = strtod(optarg, &end);
@@ -154,7 +176,9 @@ Options parseOptions(int argc, char **argv)
 			options.timeout = seconds;
 			break;
 		}
-		case tcp: options.tcp = optarg; break;
+		case tcp:
+			options.tcp = optarg;
+			break;
 		case help:
 			fputs(usage, stdout);
 			exit(0);
@@ -189,8 +213,7 @@ void reportLatency(std::vector<double> milliseconds)
 		return milliseconds[index];
 	};
 	char line[256];
-	snprintf(line, sizeof line,
-	         "latency of %zu events (ms): min %.3f, median %.3f, 90%% %.3f, 99%% %.3f, max %.3f",
+	snprintf(line, sizeof line, "latency of %zu events (ms): min %.3f, median %.3f, 90%% %.3f, 99%% %.3f, max %.3f",
 	         milliseconds.size(), milliseconds.front(), at(0.5), at(0.9), at(0.99), milliseconds.back());
 	say(line);
 }

@@ -11,13 +11,15 @@
 #include <thread>
 #include <zmq.h>
 
-namespace {
+namespace
+{
 
 using Clock = std::chrono::steady_clock;
 
 // A REP socket that echoes every request, on a thread of its own.
-class Echo {
-public:
+class Echo
+{
+  public:
 	Echo() : endpoints(""), context(zmq_ctx_new()), request(zmq_socket(context, ZMQ_REQ))
 	{
 		zmq_bind(request, endpoints.getControlBindEndpoint().c_str());
@@ -49,7 +51,7 @@ public:
 		zmq_recv(request, buffer, sizeof buffer, 0);
 	}
 
-private:
+  private:
 	JexRunnerEndpoints endpoints;
 	void *context;
 	void *request;

@@ -3,7 +3,8 @@
 #include "JexLog.h"
 #include "JexRuntimeState.h"
 
-namespace {
+namespace
+{
 // The event that a firing on this thread registered last; the trigger callback that the same
 // firing calls takes it, so concurrent events elsewhere never hand it the wrong id.
 thread_local uint64_t eventStartedOnThisThread = 0;
@@ -48,12 +49,6 @@ void JexCompositionContext::finishedExecutingEvent(uint64_t eventId)
 	executingEvents.erase(eventId);
 	if (eventStartedOnThisThread == eventId)
 		eventStartedOnThisThread = 0;
-}
-
-size_t JexCompositionContext::getExecutingEventCount()
-{
-	std::lock_guard<std::mutex> guard(lock);
-	return executingEvents.size();
 }
 
 extern "C" {

@@ -7,8 +7,9 @@
 #include <condition_variable>
 #include <mutex>
 
-class JexCompositionGate {
-public:
+class JexCompositionGate
+{
+  public:
 	void open();
 	// Every later enter fails; never waits.
 	void shut();
@@ -18,7 +19,7 @@ public:
 	bool enter();
 	void leave();
 
-private:
+  private:
 	std::mutex lock;
 	std::condition_variable left;
 	bool isOpen = false;

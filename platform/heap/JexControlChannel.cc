@@ -17,7 +17,8 @@
 #include <vector>
 #include <zmq.h>
 
-namespace {
+namespace
+{
 
 const int pollMilliseconds = 100;
 const int maximumJsonDepth = 32;
@@ -160,8 +161,9 @@ json_object *textOrNull(char *text)
 }
 
 // The requests, each with the runtime state it works on.
-class Requests {
-public:
+class Requests
+{
+  public:
 	explicit Requests(JexRuntimeState &runtime) : runtime(runtime), points(runtime.getEntryPoints()) {}
 
 	json_object *handle(json_object *request)
@@ -192,10 +194,12 @@ public:
 		return (this->*handler->second)(request);
 	}
 
-private:
-	// Holds the composition open for one call; throws when it isn't running.
-	class Inside {
-	public:
+  private:
+	// Holds the composition open for one request, from its first look at the composition's
+	// ports to its last call into it; throws when the composition isn't running.
+	class Inside
+	{
+	  public:
 		explicit Inside(JexRuntimeState &runtime) : gate(runtime.getCompositionGate())
 		{
 			if (!gate.enter())
@@ -205,7 +209,7 @@ private:
 		Inside(const Inside &) = delete;
 		Inside &operator=(const Inside &) = delete;
 
-	private:
+	  private:
 		JexCompositionGate &gate;
 	};
 
@@ -239,8 +243,7 @@ private:
 		throw RequestError{std::string("No published ") + kind + " is named " + quoted(name)};
 	}
 
-	template <class Function>
-	static Function require(Function function, const char *what)
+	template <class Function> static Function require(Function function, const char *what)
 	{
 		if (!function)
 			throw RequestError{std::string("The composition has no ") + what};
@@ -278,8 +281,7 @@ private:
 	}
 
 	// Runs a firing and answers with the id of the event it started.
-	template <class Fire>
-	json_object *fired(Fire fire)
+	template <class Fire> json_object *fired(Fire fire)
 	{
 		std::vector<uint64_t> eventIds;
 		JexScheduler::setEventIdCaptureForThisThread(&eventIds);
@@ -305,30 +307,31 @@ private:
 
 	json_object *setPublishedInput(json_object *request)
 	{
+		Inside inside(runtime);
 		std::string name = requireText(request, "name");
 		std::string value = requireText(request, "value");
 		PublishedPort port = findPublished(inputs(), name, "input");
 		requireValueText(value, port.type);
 		auto set = require(points.setPublishedInputPortValue, "setter of published inputs");
-		Inside inside(runtime);
 		set(name.c_str(), value.c_str());
 		return ok();
 	}
 
 	json_object *setInputPort(json_object *request)
 	{
+		Inside inside(runtime);
 		std::string port = requireText(request, "port");
 		std::string value = requireText(request, "value");
 		findDataPort(port);
 		requireValueText(value, "");
 		auto set = require(points.setInputPortValue, "setter of input ports");
-		Inside inside(runtime);
 		set(port.c_str(), value.c_str());
 		return ok();
 	}
 
 	json_object *fireEvent(json_object *request)
 	{
+		Inside inside(runtime);
 		json_object *names = field(request, "names");
 		if (!names || !json_object_is_type(names, json_type_array))
 			throw RequestError{"'fireEvent' needs 'names', a list of published inputs"};
@@ -347,18 +350,17 @@ private:
 		for (const std::string &name : chosen)
 			pointers.push_back(name.c_str());
 		auto fire = require(points.firePublishedInputPortEvent, "published inputs to fire");
-		Inside inside(runtime);
 		return fired([&] { fire(pointers.data(), static_cast<unsigned int>(pointers.size())); });
 	}
 
 	json_object *fireTriggerPort(json_object *request)
 	{
+		Inside inside(runtime);
 		std::string port = requireText(request, "port");
 		JexNodeMetadata::PortLocation location = findPort(port);
 		if (!jexIsPortContextTrigger(runtime.getNodeMetadata().getPortContext(location)))
 			throw RequestError{"Port " + quoted(port) + " isn't a trigger port"};
 		const JexNodeMetadata::Node &node = runtime.getNodeMetadata().getNode(location.nodeIndex);
-		Inside inside(runtime);
 		// The published-inputs trigger's worker takes over the claims and the event that a
 		// firing of published inputs makes; fired by itself it would release nodes it never
 		// claimed. So it is fired as an event into no published input.
@@ -373,37 +375,38 @@ private:
 
 	json_object *getPublishedInput(json_object *request)
 	{
+		Inside inside(runtime);
 		std::string name = requireText(request, "name");
 		int serialization = requireSerialization(request);
 		findPublished(inputs(), name, "input");
 		auto get = require(points.getPublishedInputPortValue, "getter of published inputs");
-		Inside inside(runtime);
 		return okWithValue(get(name.c_str(), serialization));
 	}
 
 	json_object *getPublishedOutput(json_object *request)
 	{
+		Inside inside(runtime);
 		std::string name = requireText(request, "name");
 		int serialization = requireSerialization(request);
 		findPublished(outputs(), name, "output");
 		auto get = require(points.getPublishedOutputPortValue, "getter of published outputs");
-		Inside inside(runtime);
 		return okWithValue(get(name.c_str(), serialization));
 	}
 
 	json_object *getPort(json_object *request)
 	{
+		Inside inside(runtime);
 		std::string port = requireText(request, "port");
 		int serialization = requireSerialization(request);
 		JexNodeMetadata::PortLocation location = findDataPort(port);
 		auto get = require(runtime.getNodeMetadata().getNode(location.nodeIndex).getPortValue, "getter of that port");
-		Inside inside(runtime);
 		CompositionState state(runtime);
 		return okWithValue(get(state.state, port.c_str(), serialization, true));
 	}
 
 	json_object *setTelemetry(json_object *request)
 	{
+		Inside inside(runtime);
 		json_object *portData = field(request, "portData");
 		json_object *nodeExecution = field(request, "nodeExecution");
 		if (!portData && !nodeExecution)
@@ -426,7 +429,8 @@ private:
 			}
 			wanted = JexTelemetry::PortData::listed;
 		} else if (portData) {
-			std::string choice = json_object_is_type(portData, json_type_string) ? json_object_get_string(portData) : "";
+			std::string choice =
+			    json_object_is_type(portData, json_type_string) ? json_object_get_string(portData) : "";
 			if (choice == "all")
 				wanted = JexTelemetry::PortData::all;
 			else if (choice != "none")

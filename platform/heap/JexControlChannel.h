@@ -11,8 +11,9 @@
 
 class JexRuntimeState;
 
-class JexControlChannel {
-public:
+class JexControlChannel
+{
+  public:
 	// Requests larger than this are answered with an error unread.
 	static constexpr size_t maximumRequestSize = 16 << 20;
 
@@ -26,7 +27,7 @@ public:
 	// The reply to one request.
 	std::string handle(const std::string &request);
 
-private:
+  private:
 	void serve();
 
 	JexRuntimeState &runtime;

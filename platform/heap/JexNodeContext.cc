@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 struct JexNodeContext {
-	bool hasInstanceData;
 	void *instanceData = nullptr;
 	JexPortContext **portContexts = nullptr;
 	unsigned long portCount = 0;
@@ -15,7 +14,8 @@ struct JexNodeContext {
 	std::atomic<uint64_t> claimingEventId{0};
 };
 
-namespace {
+namespace
+{
 
 bool shouldAbortOnClaimFault()
 {
@@ -39,10 +39,9 @@ void reportClaimFault(const char *what, uint64_t holder, uint64_t eventId)
 
 extern "C" {
 
-JexNodeContext *jexCreateNodeContext(bool hasInstanceData, bool, unsigned long)
+JexNodeContext *jexCreateNodeContext(bool, bool, unsigned long)
 {
 	auto *context = new JexNodeContext;
-	context->hasInstanceData = hasInstanceData;
 	context->semaphore = JexDispatchSemaphore_create(1);
 	return context;
 }
@@ -86,11 +85,6 @@ void jexResetNodeContextEvents(JexNodeContext *nodeContext)
 {
 	for (unsigned long i = 0; nodeContext && i < nodeContext->portCount; ++i)
 		jexSetPortContextEvent(nodeContext->portContexts[i], false);
-}
-
-bool jexNodeContextHasInstanceData(JexNodeContext *nodeContext)
-{
-	return nodeContext && nodeContext->hasInstanceData;
 }
 
 void jexSetNodeContextInstanceData(JexNodeContext *nodeContext, void *cell)

@@ -13,7 +13,8 @@ extern "C" {
 
 typedef struct JexNodeContext JexNodeContext;
 
-// The last two arguments are reserved; generated code passes 0 for both.
+// A stateful node's instance data arrives later, with jexSetNodeContextInstanceData. The last two
+// arguments are reserved; generated code passes 0 for both.
 JexNodeContext *jexCreateNodeContext(bool hasInstanceData, bool reservedFlag, unsigned long reservedCount);
 // Frees the port contexts (see jexFreePortContext), the instance-data cell and the context.
 void jexFreeNodeContext(JexNodeContext *nodeContext);
@@ -26,7 +27,6 @@ JexPortContext *jexGetNodeContextPortContext(JexNodeContext *nodeContext, unsign
 // Clears the event flag of every port of the node.
 void jexResetNodeContextEvents(JexNodeContext *nodeContext);
 
-bool jexNodeContextHasInstanceData(JexNodeContext *nodeContext);
 // cell: allocated with malloc; the node context frees it when it ends (not its content).
 void jexSetNodeContextInstanceData(JexNodeContext *nodeContext, void *cell);
 void *jexGetNodeContextInstanceData(JexNodeContext *nodeContext);

@@ -89,7 +89,8 @@ JexPortContext *JexNodeMetadata::getPortContext(PortLocation location) const
 	return jexGetNodeContextPortContext(getNodeContext(location.nodeIndex), location.portIndex);
 }
 
-namespace {
+namespace
+{
 
 JexNodeMetadata *metadataOf(JexCompositionState *compositionState)
 {
@@ -112,8 +113,14 @@ void jexAddNodeMetadata(JexCompositionState *compositionState, const char *nodeI
                         JexReleasePortDataFunction releasePortData)
 {
 	if (JexNodeMetadata *metadata = metadataOf(compositionState))
-		metadata->addNode({text(nodeIdentifier), createContextForNode, setPortValue, getPortValue,
-		                   fireTriggerPortEvent, releasePortData, {}, nullptr});
+		metadata->addNode({text(nodeIdentifier),
+		                   createContextForNode,
+		                   setPortValue,
+		                   getPortValue,
+		                   fireTriggerPortEvent,
+		                   releasePortData,
+		                   {},
+		                   nullptr});
 }
 
 void jexAddPortMetadata(JexCompositionState *compositionState, const char *portIdentifier, const char *portName,

@@ -66,8 +66,9 @@ bool jexIsNodeBeingRemovedOrReplaced(JexCompositionState *compositionState, cons
 #ifdef __cplusplus
 }
 
-class JexNodeMetadata {
-public:
+class JexNodeMetadata
+{
+  public:
 	struct Port {
 		std::string identifier;
 		std::string name;
@@ -106,7 +107,7 @@ public:
 	// NULL before the contexts are made or after they end.
 	JexPortContext *getPortContext(PortLocation location) const;
 
-private:
+  private:
 	std::vector<Node> nodes;
 	std::unordered_map<std::string, PortLocation> portsByIdentifier;
 };

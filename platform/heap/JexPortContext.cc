@@ -18,8 +18,8 @@ JexPortContext *jexCreatePortContext(void *data, bool isTrigger, const char *tri
 	auto *context = new JexPortContext;
 	context->data = data;
 	// Serial: the trigger's worker and every setting of a published input take turns on it.
-	context->triggerQueue = isTrigger ? JexDispatchQueue_create(triggerQueueName, JexDispatchQueueAttribute_serial)
-	                                  : nullptr;
+	context->triggerQueue =
+	    isTrigger ? JexDispatchQueue_create(triggerQueueName, JexDispatchQueueAttribute_serial) : nullptr;
 	return context;
 }
 

@@ -18,7 +18,8 @@
 #include <unistd.h>
 #include <zmq.h>
 
-namespace {
+namespace
+{
 
 // How long the last telemetry ("stopped" above all) may take to reach the host at the end.
 const double telemetryDrainSeconds = 2.0;
@@ -141,12 +142,30 @@ JexRuntimeState *JexRuntimeState::fromCompositionState(const JexCompositionState
 	return compositionState ? static_cast<JexRuntimeState *>(compositionState->runtimeState) : nullptr;
 }
 
-const JexCompositionEntryPoints &JexRuntimeState::getEntryPoints() const { return implementation->entryPoints; }
-JexNodeMetadata &JexRuntimeState::getNodeMetadata() { return implementation->nodeMetadata; }
-JexCompositionContext &JexRuntimeState::getCompositionContext() { return implementation->compositionContext; }
-JexScheduler &JexRuntimeState::getScheduler() { return implementation->scheduler; }
-JexTelemetry &JexRuntimeState::getTelemetry() { return implementation->telemetry; }
-JexCompositionGate &JexRuntimeState::getCompositionGate() { return implementation->gate; }
+const JexCompositionEntryPoints &JexRuntimeState::getEntryPoints() const
+{
+	return implementation->entryPoints;
+}
+JexNodeMetadata &JexRuntimeState::getNodeMetadata()
+{
+	return implementation->nodeMetadata;
+}
+JexCompositionContext &JexRuntimeState::getCompositionContext()
+{
+	return implementation->compositionContext;
+}
+JexScheduler &JexRuntimeState::getScheduler()
+{
+	return implementation->scheduler;
+}
+JexTelemetry &JexRuntimeState::getTelemetry()
+{
+	return implementation->telemetry;
+}
+JexCompositionGate &JexRuntimeState::getCompositionGate()
+{
+	return implementation->gate;
+}
 
 void JexRuntimeState::init(void *zmqContext, const char *controlURL, const char *telemetryURL, bool isPaused,
                            int runnerPid, int runnerPipe, bool continueIfRunnerDies, const char *workingDirectory,

@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 thread_local std::vector<uint64_t> *eventIdCapture = nullptr;
 } // namespace
 
@@ -95,8 +96,8 @@ JexScheduler::Start JexScheduler::startChain(EventRecord *record, PendingChain c
 	return [chain] { JexDispatch_async(chain.queue, [chain] { chain.worker(chain.context); }); };
 }
 
-void JexScheduler::scheduleChainWorker(JexDispatchQueue *queue, void *context, JexWorkerFunction worker,
-                                       int minThreads, int maxThreads, uint64_t eventId, unsigned long chainIndex,
+void JexScheduler::scheduleChainWorker(JexDispatchQueue *queue, void *context, JexWorkerFunction worker, int minThreads,
+                                       int maxThreads, uint64_t eventId, unsigned long chainIndex,
                                        std::vector<unsigned long> upstreamChains)
 {
 	PendingChain chain{queue, context, worker, minThreads, maxThreads, chainIndex, std::move(upstreamChains)};
@@ -175,8 +176,8 @@ bool JexScheduler::endRecord(std::map<uint64_t, EventRecord>::iterator record)
 {
 	bool unreported = !record->second.finished;
 	if (!record->second.pendingChains.empty()) {
-		JEX_LOG("Event %llu ended with %zu chains that never started",
-		        static_cast<unsigned long long>(record->first), record->second.pendingChains.size());
+		JEX_LOG("Event %llu ended with %zu chains that never started", static_cast<unsigned long long>(record->first),
+		        record->second.pendingChains.size());
 	}
 	records.erase(record);
 	recordEnded.notify_all();
@@ -215,19 +216,14 @@ void JexScheduler::waitForEveryEventToEndAndClose()
 	closed = true;
 }
 
-size_t JexScheduler::getEventCount()
-{
-	std::lock_guard<std::mutex> guard(lock);
-	return records.size();
-}
-
 int JexScheduler::getAvailableThreads()
 {
 	std::lock_guard<std::mutex> guard(lock);
 	return availableThreads;
 }
 
-namespace {
+namespace
+{
 JexScheduler *schedulerOf(JexCompositionState *compositionState)
 {
 	JexRuntimeState *runtime = JexRuntimeState::fromCompositionState(compositionState);
@@ -260,8 +256,7 @@ void jexGrantThreadsToChain(JexCompositionState *compositionState, int minThread
 
 void jexScheduleChainWorker(JexCompositionState *compositionState, JexDispatchQueue *queue, void *context,
                             JexWorkerFunction worker, int minThreads, int maxThreads, uint64_t eventId,
-                            unsigned long chainIndex, unsigned long *upstreamChainIndices,
-                            unsigned long upstreamCount)
+                            unsigned long chainIndex, unsigned long *upstreamChainIndices, unsigned long upstreamCount)
 {
 	std::vector<unsigned long> upstream;
 	if (upstreamChainIndices)
@@ -272,8 +267,7 @@ void jexScheduleChainWorker(JexCompositionState *compositionState, JexDispatchQu
 		                               std::move(upstream));
 }
 
-void jexReturnThreadsForChainWorker(JexCompositionState *compositionState, uint64_t eventId,
-                                    unsigned long chainIndex)
+void jexReturnThreadsForChainWorker(JexCompositionState *compositionState, uint64_t eventId, unsigned long chainIndex)
 {
 	if (JexScheduler *scheduler = schedulerOf(compositionState))
 		scheduler->returnThreadsForChainWorker(eventId, chainIndex);

@@ -37,11 +37,9 @@ void jexGrantThreadsToChain(JexCompositionState *compositionState, int minThread
 // upstreamChainIndices: an array allocated with malloc, or NULL; the scheduler frees it.
 void jexScheduleChainWorker(JexCompositionState *compositionState, JexDispatchQueue *queue, void *context,
                             JexWorkerFunction worker, int minThreads, int maxThreads, uint64_t eventId,
-                            unsigned long chainIndex, unsigned long *upstreamChainIndices,
-                            unsigned long upstreamCount);
+                            unsigned long chainIndex, unsigned long *upstreamChainIndices, unsigned long upstreamCount);
 // The chain is done: chains waiting for it may start.
-void jexReturnThreadsForChainWorker(JexCompositionState *compositionState, uint64_t eventId,
-                                    unsigned long chainIndex);
+void jexReturnThreadsForChainWorker(JexCompositionState *compositionState, uint64_t eventId, unsigned long chainIndex);
 // Ends a trigger worker that ran no chain, and with it the event's record.
 void jexReturnThreadsForTriggerWorker(JexCompositionState *compositionState, uint64_t eventId);
 // The event is done; reported to the host once.
@@ -50,8 +48,9 @@ void jexSendEventFinished(JexCompositionState *compositionState, uint64_t eventI
 #ifdef __cplusplus
 }
 
-class JexScheduler {
-public:
+class JexScheduler
+{
+  public:
 	// threadBudget: how many threads the granted workers share before grants fall to minimums.
 	explicit JexScheduler(int threadBudget);
 	~JexScheduler();
@@ -76,14 +75,13 @@ public:
 	// Waits until every event's record has ended, then refuses new events (the composition is
 	// being torn down).
 	void waitForEveryEventToEndAndClose();
-	size_t getEventCount();
 	int getAvailableThreads();
 
 	// While a capture is in place, the ids of the events scheduled on this thread are appended
 	// to it (the host learns the id of the event its firing started).
 	static void setEventIdCaptureForThisThread(std::vector<uint64_t> *capture);
 
-private:
+  private:
 	struct PendingChain {
 		JexDispatchQueue *queue;
 		void *context;

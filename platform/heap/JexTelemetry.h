@@ -37,8 +37,9 @@ void jexSendPublishedOutputPortsUpdated(JexCompositionState *compositionState, c
 
 struct json_object;
 
-class JexTelemetry {
-public:
+class JexTelemetry
+{
+  public:
 	static constexpr size_t defaultCapacity = 65536;
 
 	explicit JexTelemetry(size_t capacity = defaultCapacity);
@@ -61,7 +62,7 @@ public:
 	bool wantsNodeExecution() const { return connected.load() && nodeExecutionWanted.load(); }
 	uint64_t getDroppedCount() const { return totalDropped.load(); }
 
-private:
+  private:
 	void sendQueued();
 	void queueDroppedReport();
 

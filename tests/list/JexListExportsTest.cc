@@ -20,7 +20,7 @@ struct Row {
 
 std::vector<Row> readTable()
 {
-	std::ifstream table(JEX_TEST_FIXTURES "/../../type/list/JexListMembers.table");
+	std::ifstream table(JEX_SOURCE_DIR "/type/list/JexListMembers.table");
 	EXPECT_TRUE(table.is_open());
 	std::vector<Row> rows;
 	for (std::string line; std::getline(table, line);) {

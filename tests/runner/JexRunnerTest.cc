@@ -17,13 +17,15 @@
 
 extern char **environ;
 
-namespace {
+namespace
+{
 
 using Clock = std::chrono::steady_clock;
 
 // jex-runner started in the background, its standard output read as it comes.
-class Runner {
-public:
+class Runner
+{
+  public:
 	explicit Runner(std::vector<std::string> arguments)
 	{
 		arguments.insert(arguments.begin(), JEX_RUNNER);
@@ -60,7 +62,8 @@ public:
 	{
 		auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
 		while (out.find(text) == std::string::npos) {
-			int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+			int left = static_cast<int>(
+			    std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
 			pollfd fd = {outFd, POLLIN, 0};
 			if (left <= 0 || poll(&fd, 1, left) <= 0)
 				return false;
@@ -108,7 +111,7 @@ public:
 	std::string out;
 	std::string err;
 
-private:
+  private:
 	int outFd = -1, errFd = -1;
 	bool ended = false;
 };
@@ -127,15 +130,16 @@ int waitForProgram(pid_t pid, double seconds)
 	return -1;
 }
 
-class JexRunnerCommand : public ::testing::Test {
-protected:
+class JexRunnerCommand : public ::testing::Test
+{
+  protected:
 	static void SetUpTestSuite() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
 };
 
 TEST_F(JexRunnerCommand, setFireGetPrintsTheComputedValueAndStops)
 {
-	Runner runner({"--set", "number=21", "--set", "label=\"Total: \"", "--get", "doubled", "--get", "description",
-	               "--", JEX_TEST_COMPOSITION});
+	Runner runner({"--set", "number=21", "--set", "label=\"Total: \"", "--get", "doubled", "--get", "description", "--",
+	               JEX_TEST_COMPOSITION});
 	EXPECT_EQ(runner.finish(), 0) << runner.err;
 	EXPECT_NE(runner.out.find("set number to 21\nset label to \"Total: \"\nfired event"), std::string::npos)
 	    << runner.out;

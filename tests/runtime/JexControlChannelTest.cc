@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 std::string errorOf(const std::string &reply)
 {
@@ -15,10 +16,10 @@ std::string errorOf(const std::string &reply)
 
 std::string publishedInput(JexTestSession &session, const char *name)
 {
-	return JexTestJson_text(
-	    JexTestJson_parse(session->call("getPublishedInput", "\"name\":\"" + std::string(name) + "\",\"serialization\":1"))
-	        .get(),
-	    "value");
+	return JexTestJson_text(JexTestJson_parse(session->call("getPublishedInput", "\"name\":\"" + std::string(name) +
+	                                                                                 "\",\"serialization\":1"))
+	                            .get(),
+	                        "value");
 }
 
 TEST(JexControlChannel, helloDescribesTheComposition)

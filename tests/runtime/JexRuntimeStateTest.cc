@@ -6,7 +6,8 @@
 #include <csignal>
 #include <thread>
 
-namespace {
+namespace
+{
 
 using std::chrono::milliseconds;
 
@@ -105,9 +106,15 @@ TEST(JexRuntimeState, startedPausedEventsFinishWithoutRunningNodes)
 	session->call("pause");
 	session->stop();
 
-	std::vector<std::string> expected = {"started",       "eventFinished", "eventFinished",
-	                                     "unpaused",      "eventFinished", "publishedOutputPortUpdated",
-	                                     "publishedOutputPortUpdated", "paused", "stopped"};
+	std::vector<std::string> expected = {"started",
+	                                     "eventFinished",
+	                                     "eventFinished",
+	                                     "unpaused",
+	                                     "eventFinished",
+	                                     "publishedOutputPortUpdated",
+	                                     "publishedOutputPortUpdated",
+	                                     "paused",
+	                                     "stopped"};
 	EXPECT_EQ(session.types(), expected);
 }
 

@@ -10,7 +10,8 @@
 #include <set>
 #include <thread>
 
-namespace {
+namespace
+{
 
 using std::chrono::milliseconds;
 

@@ -8,7 +8,8 @@
 #include <unistd.h>
 #include <zmq.h>
 
-namespace {
+namespace
+{
 
 TEST(JexTelemetry, anEventReportsItsNodesPortsAndFinishInOrder)
 {
@@ -93,6 +94,20 @@ TEST(JexTelemetry, subscriptionsChooseWhatIsReported)
 	EXPECT_EQ(session.summaries("publishedOutputPortUpdated", "description").size(), 3u);
 }
 
+TEST(JexTelemetry, logLinesReachTheHost)
+{
+	JexTestSession session;
+	session->setPublishedInput("label", "\"log\"");
+	session->waitForEventFinished(session->fireEvent({"label"}));
+	session->stop();
+	std::vector<JexTestJson> logs = session.ofType("log");
+	ASSERT_EQ(logs.size(), 1u);
+	EXPECT_EQ(JexTestJson_text(logs[0].get(), "message"), "Describe was asked to log");
+	EXPECT_EQ(JexTestJson_text(logs[0].get(), "function"), "test_text_describe__nodeEvent");
+	EXPECT_NE(JexTestJson_text(logs[0].get(), "file").find("JexTestComposition.cc"), std::string::npos);
+	EXPECT_GT(std::stoi(JexTestJson_text(logs[0].get(), "line")), 0);
+}
+
 // The host that stops reading: the composition goes on, and the host learns how much it lost.
 TEST(JexTelemetry, messagesThatFindTheQueueFullAreCountedAsDropped)
 {
@@ -101,25 +116,24 @@ TEST(JexTelemetry, messagesThatFindTheQueueFullAreCountedAsDropped)
 	std::string endpoint = std::string("ipc://") + folder + "/telemetry";
 	void *context = zmq_ctx_new();
 	const int sent = 5000;
+	void *pull = zmq_socket(context, ZMQ_PULL);
+	ASSERT_EQ(zmq_bind(pull, endpoint.c_str()), 0);
 	{
 		JexTelemetry telemetry(100);
 		ASSERT_EQ(telemetry.connect(context, endpoint.c_str()), "");
-		// Nobody listens yet: the socket and then the queue fill, and the rest is dropped.
+		// Nobody reads yet: the sockets and then the queue fill, and the rest is dropped.
 		for (int i = 0; i < sent; ++i)
 			telemetry.send("started", nullptr);
 		EXPECT_GT(telemetry.getDroppedCount(), 0u);
 
-		void *pull = zmq_socket(context, ZMQ_PULL);
-		ASSERT_EQ(zmq_bind(pull, endpoint.c_str()), 0);
-		int timeout = 2000;
-		zmq_setsockopt(pull, ZMQ_RCVTIMEO, &timeout, sizeof timeout);
-		telemetry.send("stopped", nullptr);
 		uint64_t delivered = 0, dropped = 0, lastSeq = 0;
 		bool sawStopped = false;
-		while (!sawStopped) {
+		auto receive = [&](int timeout) {
+			zmq_setsockopt(pull, ZMQ_RCVTIMEO, &timeout, sizeof timeout);
 			char buffer[512];
 			int size = zmq_recv(pull, buffer, sizeof buffer - 1, 0);
-			ASSERT_GT(size, 0) << "the last message never came";
+			if (size <= 0)
+				return false;
 			buffer[size] = 0;
 			JexTestJson message = JexTestJson_parse(buffer);
 			uint64_t seq = std::stoull(JexTestJson_text(message.get(), "seq"));
@@ -132,7 +146,14 @@ TEST(JexTelemetry, messagesThatFindTheQueueFullAreCountedAsDropped)
 				sawStopped = true;
 			else
 				++delivered;
-		}
+			return true;
+		};
+		// The host catches up with what was kept; the next message tells it what was lost.
+		while (receive(500))
+			;
+		telemetry.send("stopped", nullptr);
+		while (!sawStopped)
+			ASSERT_TRUE(receive(5000)) << "the last message never came";
 		EXPECT_EQ(delivered + dropped, static_cast<uint64_t>(sent));
 		EXPECT_EQ(dropped, telemetry.getDroppedCount());
 		zmq_close(pull);

@@ -11,11 +11,12 @@
 // scheduled by chain 2). ManuallyFirableTrigger fires an event that reaches no other node.
 //
 // For the tests: a label of "stop" makes Describe ask the composition to stop, "disable
-// termination" and "enable termination" call those; JEX_TEST_NODE_DELAY_MS makes Double
-// take that long.
+// termination" and "enable termination" call those, "log" writes a log line;
+// JEX_TEST_NODE_DELAY_MS makes Double take that long.
 #include "JexCompositionContext.h"
 #include "JexDispatch.h"
 #include "JexHeap.h"
+#include "JexLog.h"
 #include "JexNodeMetadata.h"
 #include "JexRuntime.h"
 #include "JexRuntimeState.h"
@@ -37,7 +38,8 @@ typedef int64_t TestInteger;
 typedef char *TestText;
 
 // The two value types, as small as the tests need: integers and heap texts.
-namespace {
+namespace
+{
 
 char *format(const char *pattern, ...) __attribute__((format(printf, 1, 2)));
 char *format(const char *pattern, ...)
@@ -81,7 +83,8 @@ TestText TestText_make(const char *text)
 TestText TestText_makeFromString(const char *text)
 {
 	json_object *json = json_tokener_parse(text ? text : "");
-	TestText value = json_object_is_type(json, json_type_string) ? TestText_make(json_object_get_string(json)) : nullptr;
+	TestText value =
+	    json_object_is_type(json, json_type_string) ? TestText_make(json_object_get_string(json)) : nullptr;
 	json_object_put(json);
 	return value;
 }
@@ -121,8 +124,8 @@ struct PortTable {
 	bool isTrigger;
 };
 
-const char *const nodeIdentifiers[nodeCount] = {"PublishedInputsTrigger", "PublishedInputs", "Double",
-                                                "Describe", "PublishedOutputs", "ManuallyFirableTrigger"};
+const char *const nodeIdentifiers[nodeCount] = {"PublishedInputsTrigger", "PublishedInputs",       "Double", "Describe",
+                                                "PublishedOutputs",       "ManuallyFirableTrigger"};
 const PortTable nodePorts[nodeCount][5] = {
     {{"refresh", typeEvent, "", false}, {"fire", typeEvent, "", false}, {"spunOff", typeEvent, "", true}},
     {{"refresh", typeEvent, "", false},
@@ -145,8 +148,7 @@ JexPortContext *port(JexCompositionState *state, unsigned long node, unsigned lo
 	return jexGetNodeContextPortContext(jexGetNodeContext(state, node), index);
 }
 
-template <class T>
-T &value(JexCompositionState *state, unsigned long node, unsigned long index)
+template <class T> T &value(JexCompositionState *state, unsigned long node, unsigned long index)
 {
 	return *static_cast<T *>(jexGetPortContextData(port(state, node, index)));
 }
@@ -251,6 +253,8 @@ void test_text_describe__nodeEvent(TestText label, TestInteger number, TestText 
 		jexDisableTermination(nullptr);
 	else if (label && strcmp(label, "enable termination") == 0)
 		jexEnableTermination(nullptr);
+	else if (label && strcmp(label, "log") == 0)
+		JEX_LOG("Describe was asked to log");
 	char *described = format("%s%lld", label ? label : "", static_cast<long long>(number));
 	*text = TestText_make(described);
 	free(described);
@@ -263,8 +267,8 @@ void Doublingk3F9d__compositionSetPortValue(JexCompositionState *state, const ch
                                             const char *valueAsString, bool isThreadSafe, bool shouldPropagate,
                                             bool shouldSendTelemetry, bool shouldReleaseOldValue,
                                             bool shouldSetNewValue);
-char *Doublingk3F9d__compositionGetPortValue(JexCompositionState *state, const char *portIdentifier,
-                                             int serialization, bool isThreadSafe);
+char *Doublingk3F9d__compositionGetPortValue(JexCompositionState *state, const char *portIdentifier, int serialization,
+                                             bool isThreadSafe);
 void Doublingk3F9d__compositionFireTriggerPortEvent(JexCompositionState *state, const char *portIdentifier);
 void Doublingk3F9d__compositionReleasePortData(void *portData, unsigned long typeIndex);
 
@@ -400,8 +404,9 @@ void Double__transmit(JexCompositionState *state, bool ran)
 	if (!ran)
 		return;
 	if (event(state, nodeDouble, 2))
-		transmitInteger(state, "Double:doubled", value<TestInteger>(state, nodeDouble, 2),
-		                {{"Describe:number", {nodeDescribe, 2}}, {"PublishedOutputs:doubled", {nodePublishedOutputs, 1}}});
+		transmitInteger(
+		    state, "Double:doubled", value<TestInteger>(state, nodeDouble, 2),
+		    {{"Describe:number", {nodeDescribe, 2}}, {"PublishedOutputs:doubled", {nodePublishedOutputs, 1}}});
 	jexResetNodeContextEvents(jexGetNodeContext(state, nodeDouble));
 }
 
@@ -478,8 +483,8 @@ void scheduleChain(JexCompositionState *state, JexChainWorkerContext *chain, Jex
 	for (unsigned long index : upstream)
 		upstreamChains[i++] = index;
 	JexRetain(chain);
-	jexScheduleChainWorker(state, JexDispatch_getGlobalQueue(), chain, worker, 1, 1, *chain->eventIdPointer,
-	                       chainIndex, upstreamChains, upstream.size());
+	jexScheduleChainWorker(state, JexDispatch_getGlobalQueue(), chain, worker, 1, 1, *chain->eventIdPointer, chainIndex,
+	                       upstreamChains, upstream.size());
 }
 
 void PublishedInputsTrigger__spunOff__PublishedOutputs__worker(void *context)
@@ -611,8 +616,8 @@ void Top__Doublingk3F9d__ManuallyFirableTrigger__spunOff(void)
 
 // Port values.
 
-char *Doublingk3F9d__compositionGetPortValue(JexCompositionState *state, const char *portIdentifier,
-                                             int serialization, bool isThreadSafe)
+char *Doublingk3F9d__compositionGetPortValue(JexCompositionState *state, const char *portIdentifier, int serialization,
+                                             bool isThreadSafe)
 {
 	void *data = jexGetDataForPort(state, portIdentifier);
 	if (!data)
@@ -742,14 +747,38 @@ static const char *publishedOutputNames[] = {"doubled", "description"};
 static const char *publishedOutputTypes[] = {"JexInteger", "JexText"};
 static const char *publishedOutputDetails[] = {"{}", "{}"};
 
-unsigned int getPublishedInputPortCount(void) { return 2; }
-unsigned int getPublishedOutputPortCount(void) { return 2; }
-char **getPublishedInputPortNames(void) { return const_cast<char **>(publishedInputNames); }
-char **getPublishedOutputPortNames(void) { return const_cast<char **>(publishedOutputNames); }
-char **getPublishedInputPortTypes(void) { return const_cast<char **>(publishedInputTypes); }
-char **getPublishedOutputPortTypes(void) { return const_cast<char **>(publishedOutputTypes); }
-char **getPublishedInputPortDetails(void) { return const_cast<char **>(publishedInputDetails); }
-char **getPublishedOutputPortDetails(void) { return const_cast<char **>(publishedOutputDetails); }
+unsigned int getPublishedInputPortCount(void)
+{
+	return 2;
+}
+unsigned int getPublishedOutputPortCount(void)
+{
+	return 2;
+}
+char **getPublishedInputPortNames(void)
+{
+	return const_cast<char **>(publishedInputNames);
+}
+char **getPublishedOutputPortNames(void)
+{
+	return const_cast<char **>(publishedOutputNames);
+}
+char **getPublishedInputPortTypes(void)
+{
+	return const_cast<char **>(publishedInputTypes);
+}
+char **getPublishedOutputPortTypes(void)
+{
+	return const_cast<char **>(publishedOutputTypes);
+}
+char **getPublishedInputPortDetails(void)
+{
+	return const_cast<char **>(publishedInputDetails);
+}
+char **getPublishedOutputPortDetails(void)
+{
+	return const_cast<char **>(publishedOutputDetails);
+}
 
 void jexSetInputPortValue(const char *portIdentifier, const char *valueAsString)
 {
