@@ -101,10 +101,15 @@ private:
 		for (;;) {
 			std::vector<JexDispatchTimer *> dropped;
 			JexDispatchTime wake = fireDueLocked(dropped);
-			lock.unlock();
-			for (JexDispatchTimer *timer : dropped)
-				JexDispatchObject::release(timer);
-			lock.lock();
+			if (!dropped.empty()) {
+				lock.unlock();
+				for (JexDispatchTimer *timer : dropped)
+					JexDispatchObject::release(timer);
+				lock.lock();
+				// The schedule may have changed while the lock was free, and its notification
+				// is gone: look again before waiting.
+				continue;
+			}
 			if (wake > static_cast<JexDispatchTime>(INT64_MAX))
 				changed.wait(lock);
 			else
