@@ -1,6 +1,5 @@
 #include "JexUrlParser.h"
 
 extern "C" {
-const char *JexUrlParser__moduleDetails =
-	"{ \"title\" : \"JexUrlParser\", \"dependencies\" : [ \"http_parser\" ] }";
+const char *JexUrlParser__moduleDetails = "{ \"title\" : \"JexUrlParser\", \"dependencies\" : [ \"http_parser\" ] }";
 }

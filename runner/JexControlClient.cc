@@ -3,8 +3,7 @@
 #include <chrono>
 #include <zmq.h>
 
-namespace
-{
+namespace {
 const int pollMilliseconds = 50;
 } // namespace
 

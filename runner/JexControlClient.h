@@ -6,9 +6,8 @@
 #include <mutex>
 #include <string>
 
-class JexControlClient
-{
-  public:
+class JexControlClient {
+public:
 	explicit JexControlClient(void *zmqContext);
 	~JexControlClient();
 	JexControlClient(const JexControlClient &) = delete;
@@ -23,7 +22,7 @@ class JexControlClient
 	bool request(const std::string &text, double timeoutSeconds, const std::function<bool()> &keepWaiting,
 	             std::string &reply, std::string &error);
 
-  private:
+private:
 	std::mutex lock;
 	void *socket;
 	std::string endpoint;

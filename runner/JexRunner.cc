@@ -4,8 +4,7 @@
 #include <unistd.h>
 #include <zmq.h>
 
-namespace
-{
+namespace {
 
 typedef std::unique_ptr<json_object, decltype(&json_object_put)> Json;
 
@@ -34,8 +33,7 @@ JexRunner::JexRunner(JexRunnerSettings settings)
     : settings(std::move(settings)), endpoints(this->settings.tcpAddress), zmqContext(zmq_ctx_new()),
       control(std::make_unique<JexControlClient>(zmqContext)),
       telemetry(std::make_unique<JexTelemetryClient>(zmqContext))
-{
-}
+{}
 
 JexRunner::~JexRunner()
 {
@@ -133,8 +131,7 @@ void JexRunner::setInputPort(const std::string &port, const std::string &value)
 	call("setInputPort", "\"port\":" + quote(port) + ",\"value\":" + quote(value));
 }
 
-namespace
-{
+namespace {
 uint64_t eventIdOf(const std::string &reply)
 {
 	Json parsed = parse(reply);

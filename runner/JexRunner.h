@@ -15,9 +15,8 @@
 #include <string>
 #include <vector>
 
-class JexRunnerError : public std::runtime_error
-{
-  public:
+class JexRunnerError : public std::runtime_error {
+public:
 	using std::runtime_error::runtime_error;
 };
 
@@ -30,9 +29,8 @@ struct JexRunnerSettings {
 	JexTelemetryClient::Listener telemetryListener;
 };
 
-class JexRunner
-{
-  public:
+class JexRunner {
+public:
 	explicit JexRunner(JexRunnerSettings settings);
 	// Stops the program if it still runs (killing it if it won't stop).
 	~JexRunner();
@@ -66,7 +64,7 @@ class JexRunner
 	// A text as a JSON string literal, for building requests.
 	static std::string quote(const std::string &text);
 
-  private:
+private:
 	bool isRunning();
 	void failIfGone(const std::string &while_);
 

@@ -4,9 +4,8 @@
 
 #include <string>
 
-class JexRunnerEndpoints
-{
-  public:
+class JexRunnerEndpoints {
+public:
 	// tcpAddress: "" for private ipc:// sockets, else the host to listen on ("127.0.0.1").
 	explicit JexRunnerEndpoints(const std::string &tcpAddress);
 	~JexRunnerEndpoints();
@@ -19,7 +18,7 @@ class JexRunnerEndpoints
 	std::string getControlBindEndpoint() const { return control; }
 	std::string getTelemetryBindEndpoint() const { return telemetry; }
 
-  private:
+private:
 	std::string folder;
 	std::string control;
 	std::string telemetry;

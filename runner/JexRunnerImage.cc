@@ -2,14 +2,13 @@
 
 #include "JexSurface.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <json-c/json.h>
 #include <memory>
 #include <png.h>
-#include <algorithm>
 
-namespace
-{
+namespace {
 
 // A whole, positive number no larger than the limit; anything else is refused.
 bool readCount(json_object *form, const char *key, uint64_t limit, uint64_t &count)

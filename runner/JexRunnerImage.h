@@ -14,9 +14,8 @@ struct JexRunnerPixels {
 	std::vector<uint8_t> rgba;
 };
 
-class JexRunnerImage
-{
-  public:
+class JexRunnerImage {
+public:
 	// Surfaces are at most this many pixels a side.
 	static constexpr unsigned maximumSide = 65535;
 

@@ -15,8 +15,7 @@
 #include <mutex>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 
 const char *usage =
     "Usage: jex-runner [options] [-- PROGRAM [ARGUMENTS]]\n"
@@ -142,32 +141,18 @@ Options parseOptions(int argc, char **argv)
 			wholeNumber(choice == width ? "width" : "height", optarg, 0, INT_MAX);
 			options.sets.push_back({choice == width ? "width" : "height", optarg});
 			break;
-		case set:
-			options.sets.push_back(splitAssignment("set", optarg));
-			break;
-		case setPort:
-			options.portSets.push_back(splitAssignment("set-port", optarg));
-			break;
+		case set: options.sets.push_back(splitAssignment("set", optarg)); break;
+		case setPort: options.portSets.push_back(splitAssignment("set-port", optarg)); break;
 		case fire:
 			options.fireGiven = true;
 			for (const std::string &name : splitList(optarg))
 				options.fire.push_back(name);
 			break;
-		case get:
-			options.gets.push_back(optarg);
-			break;
-		case out:
-			options.out = optarg;
-			break;
-		case telemetry:
-			options.telemetry = true;
-			break;
-		case transcript:
-			options.transcript = optarg;
-			break;
-		case events:
-			options.events = wholeNumber("events", optarg, 1, 1000000);
-			break;
+		case get: options.gets.push_back(optarg); break;
+		case out: options.out = optarg; break;
+		case telemetry: options.telemetry = true; break;
+		case transcript: options.transcript = optarg; break;
+		case events: options.events = wholeNumber("events", optarg, 1, 1000000); break;
 		case timeout: {
 			char *end = nullptr;
 			double seconds = strtod(optarg, &end);
@@ -176,14 +161,9 @@ Options parseOptions(int argc, char **argv)
 			options.timeout = seconds;
 			break;
 		}
-		case tcp:
-			options.tcp = optarg;
-			break;
-		case help:
-			fputs(usage, stdout);
-			exit(0);
-		default:
-			throw UsageError{std::string("unknown option or missing value: ") + argv[optind - 1]};
+		case tcp: options.tcp = optarg; break;
+		case help: fputs(usage, stdout); exit(0);
+		default: throw UsageError{std::string("unknown option or missing value: ") + argv[optind - 1]};
 		}
 	}
 	for (int i = optind; i < argc; ++i)

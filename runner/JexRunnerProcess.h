@@ -6,9 +6,8 @@
 #include <sys/types.h>
 #include <vector>
 
-class JexRunnerProcess
-{
-  public:
+class JexRunnerProcess {
+public:
 	JexRunnerProcess() = default;
 	~JexRunnerProcess();
 	JexRunnerProcess(const JexRunnerProcess &) = delete;
@@ -28,7 +27,7 @@ class JexRunnerProcess
 	// SIGTERM, then SIGKILL after the grace time; false when it had to be killed.
 	bool terminate(double graceSeconds);
 
-  private:
+private:
 	pid_t pid = -1;
 	int pipeWriteEnd = -1;
 	bool exited = false;

@@ -4,8 +4,7 @@
 #include <json-c/json.h>
 #include <zmq.h>
 
-namespace
-{
+namespace {
 const int pollMilliseconds = 50;
 
 std::string textField(json_object *message, const char *key)

@@ -15,9 +15,8 @@
 
 struct json_object;
 
-class JexTelemetryClient
-{
-  public:
+class JexTelemetryClient {
+public:
 	typedef std::chrono::steady_clock Clock;
 	// Called on the reading thread with the message's text and its parsed form (NULL when it
 	// isn't JSON).
@@ -47,7 +46,7 @@ class JexTelemetryClient
 	// A message as one readable line: "[3] eventFinished 2", "[4] published output doubled = 42".
 	static std::string describe(json_object *message);
 
-  private:
+private:
 	void read();
 	void take(const std::string &text);
 

@@ -98,7 +98,8 @@ void parseCommandLine(int argc, char **argv, Options &parsed)
 	opterr = 1;
 	int index = -1;
 	int result;
-	while ((result = getopt_long(static_cast<int>(arguments.size()) - 1, arguments.data(), "", options, &index)) != -1) {
+	while ((result = getopt_long(static_cast<int>(arguments.size()) - 1, arguments.data(), "", options, &index)) !=
+	       -1) {
 		if (result == '?')
 			continue;
 		applyOption(parsed, index);
@@ -220,9 +221,9 @@ void jexInit(int argc, char **argv)
 	dlclose(executableHandle);
 }
 
-void jexInitInProcess(void *zmqContext, const char *controlURL, const char *telemetryURL, bool isPaused,
-                      int runnerPid, int runnerPipe, bool continueIfRunnerDies, const char *workingDirectory,
-                      void *executableHandle, JexRuntimeState *existingRuntimeState, bool shouldInitializeApp)
+void jexInitInProcess(void *zmqContext, const char *controlURL, const char *telemetryURL, bool isPaused, int runnerPid,
+                      int runnerPipe, bool continueIfRunnerDies, const char *workingDirectory, void *executableHandle,
+                      JexRuntimeState *existingRuntimeState, bool shouldInitializeApp)
 {
 	JexRuntimeState *state = existingRuntimeState;
 	if (!state) {

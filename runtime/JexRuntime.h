@@ -18,9 +18,9 @@ extern pthread_t JexApp_mainThread;
 extern const char *jexTopLevelCompositionIdentifier;
 
 void jexInit(int argc, char **argv);
-void jexInitInProcess(void *zmqContext, const char *controlURL, const char *telemetryURL, bool isPaused,
-                      int runnerPid, int runnerPipe, bool continueIfRunnerDies, const char *workingDirectory,
-                      void *executableHandle, JexRuntimeState *existingRuntimeState, bool shouldInitializeApp);
+void jexInitInProcess(void *zmqContext, const char *controlURL, const char *telemetryURL, bool isPaused, int runnerPid,
+                      int runnerPipe, bool continueIfRunnerDies, const char *workingDirectory, void *executableHandle,
+                      JexRuntimeState *existingRuntimeState, bool shouldInitializeApp);
 JexRuntimeState *jexFini(void);
 void jexFiniRuntimeState(JexRuntimeState *runtimeState);
 // True once start-up has failed (no executable handle, or init threw): main then exits non-zero.

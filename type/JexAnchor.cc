@@ -11,9 +11,9 @@
 
 extern "C" {
 const char *JexAnchor__moduleDetails =
-	"{ \"title\" : \"Anchor\", \"description\" : \"Horizontal + Vertical alignment.\", \"keywords\" : [ ], "
-	"\"version\" : \"1.0.0\", \"dependencies\" : [ \"JexList_JexAnchor\", \"JexHorizontalAlignment\", "
-	"\"JexText\", \"JexVerticalAlignment\" ] }";
+    "{ \"title\" : \"Anchor\", \"description\" : \"Horizontal + Vertical alignment.\", \"keywords\" : [ ], "
+    "\"version\" : \"1.0.0\", \"dependencies\" : [ \"JexList_JexAnchor\", \"JexHorizontalAlignment\", "
+    "\"JexText\", \"JexVerticalAlignment\" ] }";
 }
 
 namespace {
@@ -75,8 +75,8 @@ char *JexAnchor_getSummary(JexAnchor value)
 
 bool JexAnchor_areEqual(JexAnchor a, JexAnchor b)
 {
-	return JexAnchor_getHorizontal(a) == JexAnchor_getHorizontal(b)
-	    && JexAnchor_getVertical(a) == JexAnchor_getVertical(b);
+	return JexAnchor_getHorizontal(a) == JexAnchor_getHorizontal(b) &&
+	       JexAnchor_getVertical(a) == JexAnchor_getVertical(b);
 }
 
 JexList_JexAnchor JexAnchor_getAllowedValues(void)
@@ -100,8 +100,8 @@ JexPoint2d JexAnchor_getOffset(JexAnchor anchor)
 
 bool JexAnchor_isLessThan(JexAnchor a, JexAnchor b)
 {
-	return JexHorizontalAlignment_isLessThan(JexAnchor_getHorizontal(a), JexAnchor_getHorizontal(b))
-	    && JexVerticalAlignment_isLessThan(JexAnchor_getVertical(a), JexAnchor_getVertical(b));
+	return JexHorizontalAlignment_isLessThan(JexAnchor_getHorizontal(a), JexAnchor_getHorizontal(b)) &&
+	       JexVerticalAlignment_isLessThan(JexAnchor_getVertical(a), JexAnchor_getVertical(b));
 }
 
 JexAnchor JexAnchor_makeFromString(const char *text)

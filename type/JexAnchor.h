@@ -35,7 +35,6 @@ JexAnchor JexAnchor_makeFromString(const char *text);
 char *JexAnchor_getString(JexAnchor value);
 void JexAnchor_retain(JexAnchor value);
 void JexAnchor_release(JexAnchor value);
-
 }
 
 inline JexAnchor JexAnchor_make(JexHorizontalAlignment horizontal, JexVerticalAlignment vertical)

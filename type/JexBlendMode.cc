@@ -10,8 +10,7 @@ const char *JexBlendMode__moduleDetails =
     "\"version\" : \"1.0.0\", \"dependencies\" : [ \"JexList_JexBlendMode\" ] }";
 }
 
-namespace
-{
+namespace {
 
 // In the summaries b is the background colour and f the foreground.
 const JexEnumeration<JexBlendMode, 27> design = {{

@@ -9,9 +9,9 @@
 extern "C" {
 
 const char *JexBoolean__moduleDetails =
-	"{ \"title\" : \"Boolean\", \"description\" : \"A boolean (true/false) value.\", "
-	"\"keywords\" : [ \"true\", \"false\" ], \"version\" : \"1.0.0\", "
-	"\"dependencies\" : [ \"JexList_JexBoolean\" ] }";
+    "{ \"title\" : \"Boolean\", \"description\" : \"A boolean (true/false) value.\", "
+    "\"keywords\" : [ \"true\", \"false\" ], \"version\" : \"1.0.0\", "
+    "\"dependencies\" : [ \"JexList_JexBoolean\" ] }";
 
 JexBoolean JexBoolean_makeFromJson(struct json_object *js)
 {

@@ -12,10 +12,10 @@
 
 extern "C" {
 const char *JexColor__moduleDetails =
-	"{ \"title\" : \"Color\", "
-	"\"description\" : \"A color, with component values specifying red, green, blue, and alpha (opacity).\", "
-	"\"keywords\" : [ \"rgba\" ], \"version\" : \"1.0.0\", "
-	"\"dependencies\" : [ \"JexList_JexColor\", \"JexReal\", \"JexText\" ] }";
+    "{ \"title\" : \"Color\", "
+    "\"description\" : \"A color, with component values specifying red, green, blue, and alpha (opacity).\", "
+    "\"keywords\" : [ \"rgba\" ], \"version\" : \"1.0.0\", "
+    "\"dependencies\" : [ \"JexList_JexColor\", \"JexReal\", \"JexText\" ] }";
 }
 
 namespace {
@@ -105,8 +105,7 @@ char *JexColor_getShortSummary(JexColor value)
 {
 	return JexText_format("<span style='background-color:#%02x%02x%02x;'>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;</span> "
 	                      "%4.02f, %4.02f, %4.02f, %4.02f",
-	                      eightBit(value.r), eightBit(value.g), eightBit(value.b), value.r, value.g, value.b,
-	                      value.a);
+	                      eightBit(value.r), eightBit(value.g), eightBit(value.b), value.r, value.g, value.b, value.a);
 }
 
 char *JexColor_getSummary(JexColor value)
@@ -114,15 +113,15 @@ char *JexColor_getSummary(JexColor value)
 	JexText hex = JexColor_getHex(value, false);
 	JexText_retain(hex);
 	char *summary = JexText_format(
-		"<style> th,td { text-align: right; } td { font-weight: normal; } .left { text-align: left; } </style> "
-		"<table cellspacing=6> "
-		"<tr> <td class='left'><span style='background-color:%s;'>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;</span></td> "
-		"<th>Red</th> <th>Green</th> <th>Blue</th> <th>Alpha</th> </tr> "
-		"<tr> <th>Normalized:</th> <td>%4.03f</td> <td>%4.03f</td> <td>%4.03f</td> <td>%4.03f</td> </tr> "
-		"<tr> <th>8-bit:</th> <td>%d</td> <td>%d</td> <td>%d</td> <td>%d</td> </tr> "
-		"<tr> <th>Hex:</th> <td class='left' colspan=4>&nbsp;%s</td> </tr> </table>",
-		hex, value.r, value.g, value.b, value.a, eightBit(value.r), eightBit(value.g), eightBit(value.b),
-		eightBit(value.a), hex);
+	    "<style> th,td { text-align: right; } td { font-weight: normal; } .left { text-align: left; } </style> "
+	    "<table cellspacing=6> "
+	    "<tr> <td class='left'><span style='background-color:%s;'>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;</span></td> "
+	    "<th>Red</th> <th>Green</th> <th>Blue</th> <th>Alpha</th> </tr> "
+	    "<tr> <th>Normalized:</th> <td>%4.03f</td> <td>%4.03f</td> <td>%4.03f</td> <td>%4.03f</td> </tr> "
+	    "<tr> <th>8-bit:</th> <td>%d</td> <td>%d</td> <td>%d</td> <td>%d</td> </tr> "
+	    "<tr> <th>Hex:</th> <td class='left' colspan=4>&nbsp;%s</td> </tr> </table>",
+	    hex, value.r, value.g, value.b, value.a, eightBit(value.r), eightBit(value.g), eightBit(value.b),
+	    eightBit(value.a), hex);
 	JexText_release(hex);
 	return summary;
 }
@@ -131,8 +130,7 @@ JexText JexColor_getHex(JexColor color, bool includeAlpha)
 {
 	char *hex = includeAlpha ? JexText_format("#%02x%02x%02x%02x", eightBit(color.r), eightBit(color.g),
 	                                          eightBit(color.b), eightBit(color.a))
-	                         : JexText_format("#%02x%02x%02x", eightBit(color.r), eightBit(color.g),
-	                                          eightBit(color.b));
+	                         : JexText_format("#%02x%02x%02x", eightBit(color.r), eightBit(color.g), eightBit(color.b));
 	JexText text = JexText_make(hex);
 	free(hex);
 	return text;

@@ -63,5 +63,4 @@ JexColor JexColor_makeFromString(const char *text);
 char *JexColor_getString(JexColor value);
 void JexColor_retain(JexColor value);
 void JexColor_release(JexColor value);
-
 }

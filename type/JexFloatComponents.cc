@@ -63,20 +63,19 @@ void scanText(const char *text, std::span<float> values)
 		values[i] = scanned[i];
 }
 
-void readObject(json_object *object, std::span<const char *const> keys, std::span<float> values,
-                MemberReader read, bool tryUpperCase)
+void readObject(json_object *object, std::span<const char *const> keys, std::span<float> values, MemberReader read,
+                bool tryUpperCase)
 {
 	for (size_t i = 0; i < keys.size(); ++i) {
 		json_object *member = nullptr;
 		const char upperCase[2] = {static_cast<char>(toupper(static_cast<unsigned char>(keys[i][0]))), 0};
-		if (json_object_object_get_ex(object, keys[i], &member)
-		    || (tryUpperCase && json_object_object_get_ex(object, upperCase, &member)))
+		if (json_object_object_get_ex(object, keys[i], &member) ||
+		    (tryUpperCase && json_object_object_get_ex(object, upperCase, &member)))
 			values[i] = read(member);
 	}
 }
 
-void readCoordinates(json_object *json, std::span<const char *const> keys, std::span<float> values,
-                     MemberReader read)
+void readCoordinates(json_object *json, std::span<const char *const> keys, std::span<float> values, MemberReader read)
 {
 	std::fill(values.begin(), values.end(), 0.f);
 	if (readArray(json, values))
@@ -110,8 +109,8 @@ void random(std::span<float> values, std::span<const float> minimum, std::span<c
             unsigned short *state)
 {
 	for (size_t i = 0; i < values.size(); ++i)
-		values[i] = state ? JexReal_randomWithState(state, minimum[i], maximum[i])
-		                  : JexReal_random(minimum[i], maximum[i]);
+		values[i] =
+		    state ? JexReal_randomWithState(state, minimum[i], maximum[i]) : JexReal_random(minimum[i], maximum[i]);
 }
 
 char *summary(std::span<const float> v)

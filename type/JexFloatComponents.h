@@ -43,12 +43,11 @@ bool readMemberArray(json_object *object, const char *key, std::span<float> valu
 void scanText(const char *text, std::span<float> values);
 // values[i] from the member keys[i] read with read, or, with tryUpperCase, from the member under
 // the key's upper-case form (keys are single ASCII letters then); absent members keep their value.
-void readObject(json_object *object, std::span<const char *const> keys, std::span<float> values,
-                MemberReader read, bool tryUpperCase);
+void readObject(json_object *object, std::span<const char *const> keys, std::span<float> values, MemberReader read,
+                bool tryUpperCase);
 // The reader shared by the points: an array, a scanned string, else an object with the
 // coordinate keys in either case; every coordinate not given is 0.
-void readCoordinates(json_object *json, std::span<const char *const> keys, std::span<float> values,
-                     MemberReader read);
+void readCoordinates(json_object *json, std::span<const char *const> keys, std::span<float> values, MemberReader read);
 
 // JexReal_areEqual on every pair of components widened to double.
 bool areEqual(std::span<const float> a, std::span<const float> b);

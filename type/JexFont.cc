@@ -6,11 +6,11 @@
 
 extern "C" {
 const char *JexFont__moduleDetails =
-	"{ \"title\" : \"Font\", \"description\" : \"A font description: family, style, point size, underline.\", "
-	"\"keywords\" : [ \"text\", \"style\", \"bold\", \"italic\", \"sans\", \"serif\", \"monospace\", \"kerning\", "
-	"\"spacing\", \"double-space\", \"alignment\", \"left\", \"center\", \"right\" ], \"version\" : \"1.0.0\", "
-	"\"dependencies\" : [ \"JexBoolean\", \"JexColor\", \"JexHorizontalAlignment\", \"JexInteger\", \"JexReal\", "
-	"\"JexText\" ] }";
+    "{ \"title\" : \"Font\", \"description\" : \"A font description: family, style, point size, underline.\", "
+    "\"keywords\" : [ \"text\", \"style\", \"bold\", \"italic\", \"sans\", \"serif\", \"monospace\", \"kerning\", "
+    "\"spacing\", \"double-space\", \"alignment\", \"left\", \"center\", \"right\" ], \"version\" : \"1.0.0\", "
+    "\"dependencies\" : [ \"JexBoolean\", \"JexColor\", \"JexHorizontalAlignment\", \"JexInteger\", \"JexReal\", "
+    "\"JexText\" ] }";
 }
 
 namespace {
@@ -74,9 +74,9 @@ char *JexFont_getSummary(JexFont value)
 	char *color = JexColor_getShortSummary(value.color);
 	char *alignment = JexHorizontalAlignment_getSummary(value.alignment);
 	char *summary = JexText_format(
-		"%s %gpt<ul><li>color %s</li>%s<li>%s-aligned</li><li>character spacing: %g</li><li>line spacing: %g</li></ul>",
-		value.fontName ? value.fontName : "No font", value.pointSize, color,
-		value.underline ? "<li>underlined</li>" : "", alignment, value.characterSpacing, value.lineSpacing);
+	    "%s %gpt<ul><li>color %s</li>%s<li>%s-aligned</li><li>character spacing: %g</li><li>line spacing: %g</li></ul>",
+	    value.fontName ? value.fontName : "No font", value.pointSize, color,
+	    value.underline ? "<li>underlined</li>" : "", alignment, value.characterSpacing, value.lineSpacing);
 	free(alignment);
 	free(color);
 	return summary;
@@ -84,9 +84,9 @@ char *JexFont_getSummary(JexFont value)
 
 bool JexFont_areEqual(JexFont a, JexFont b)
 {
-	return JexText_areEqual(a.fontName, b.fontName) && JexReal_areEqual(a.pointSize, b.pointSize)
-	    && a.underline == b.underline && JexColor_areEqual(a.color, b.color) && a.alignment == b.alignment
-	    && JexReal_areEqual(a.characterSpacing, b.characterSpacing) && JexReal_areEqual(a.lineSpacing, b.lineSpacing);
+	return JexText_areEqual(a.fontName, b.fontName) && JexReal_areEqual(a.pointSize, b.pointSize) &&
+	       a.underline == b.underline && JexColor_areEqual(a.color, b.color) && a.alignment == b.alignment &&
+	       JexReal_areEqual(a.characterSpacing, b.characterSpacing) && JexReal_areEqual(a.lineSpacing, b.lineSpacing);
 }
 
 bool JexFont_isLessThan(JexFont a, JexFont b)

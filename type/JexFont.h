@@ -42,5 +42,4 @@ JexFont JexFont_makeFromString(const char *text);
 char *JexFont_getString(JexFont value);
 void JexFont_retain(JexFont value);
 void JexFont_release(JexFont value);
-
 }

@@ -6,18 +6,19 @@
 
 extern "C" {
 const char *JexHorizontalAlignment__moduleDetails =
-	"{ \"title\" : \"Horizontal Alignment\", \"description\" : \"Horizontal alignment.\", \"keywords\" : [ ], "
-	"\"version\" : \"1.0.0\", \"dependencies\" : [ \"JexList_JexHorizontalAlignment\" ] }";
+    "{ \"title\" : \"Horizontal Alignment\", \"description\" : \"Horizontal alignment.\", \"keywords\" : [ ], "
+    "\"version\" : \"1.0.0\", \"dependencies\" : [ \"JexList_JexHorizontalAlignment\" ] }";
 }
 
 namespace {
 // A value outside the table is written and summarised as the first.
 const JexEnumeration<JexHorizontalAlignment, 3> design = {{
-    {JexHorizontalAlignment_Left, "left", "Left"},
-    {JexHorizontalAlignment_Center, "center", "Center"},
-    {JexHorizontalAlignment_Right, "right", "Right"},
-}, 0};
-}
+                                                              {JexHorizontalAlignment_Left, "left", "Left"},
+                                                              {JexHorizontalAlignment_Center, "center", "Center"},
+                                                              {JexHorizontalAlignment_Right, "right", "Right"},
+                                                          },
+                                                          0};
+} // namespace
 
 JexHorizontalAlignment JexHorizontalAlignment_makeFromJson(json_object *js)
 {

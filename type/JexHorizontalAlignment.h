@@ -29,5 +29,4 @@ JexHorizontalAlignment JexHorizontalAlignment_makeFromString(const char *text);
 char *JexHorizontalAlignment_getString(JexHorizontalAlignment value);
 void JexHorizontalAlignment_retain(JexHorizontalAlignment value);
 void JexHorizontalAlignment_release(JexHorizontalAlignment value);
-
 }

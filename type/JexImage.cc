@@ -29,8 +29,7 @@ static_assert(JEX_SAME_FIELD(glTextureName) && JEX_SAME_FIELD(glInternalFormat) 
               JEX_SAME_FIELD(freeCallbackContext));
 #undef JEX_SAME_FIELD
 
-namespace
-{
+namespace {
 
 using FreeCallback = std::function<void(void *)>;
 
@@ -249,14 +248,10 @@ void upload(CGLContextObj context, GLuint texture, const void *pixels, GLenum fo
 GLenum wrapModeToGl(JexImageWrapMode wrapMode)
 {
 	switch (wrapMode) {
-	case JexImageWrapMode_ClampEdge:
-		return GL_CLAMP_TO_EDGE;
-	case JexImageWrapMode_Repeat:
-		return GL_REPEAT;
-	case JexImageWrapMode_MirroredRepeat:
-		return GL_MIRRORED_REPEAT;
-	default:
-		return GL_CLAMP_TO_BORDER;
+	case JexImageWrapMode_ClampEdge: return GL_CLAMP_TO_EDGE;
+	case JexImageWrapMode_Repeat: return GL_REPEAT;
+	case JexImageWrapMode_MirroredRepeat: return GL_MIRRORED_REPEAT;
+	default: return GL_CLAMP_TO_BORDER;
 	}
 }
 
@@ -357,21 +352,18 @@ JexImageColorDepth JexImage_getColorDepth(const JexImage image)
 	case GL_LUMINANCE8_ALPHA8:
 	case GL_RGBA8:
 	case GL_COMPRESSED_RGB_S3TC_DXT1_EXT:
-	case GL_COMPRESSED_RGBA_S3TC_DXT5_EXT:
-		return JexImageColorDepth_8;
+	case GL_COMPRESSED_RGBA_S3TC_DXT5_EXT: return JexImageColorDepth_8;
 	case GL_DEPTH_COMPONENT:
 	case GL_RGB16:
 	case GL_RGBA16:
 	case GL_RGBA16F_ARB:
 	case GL_RGB16F_ARB:
 	case GL_LUMINANCE16F_ARB:
-	case GL_LUMINANCE_ALPHA16F_ARB:
-		return JexImageColorDepth_16;
+	case GL_LUMINANCE_ALPHA16F_ARB: return JexImageColorDepth_16;
 	case GL_RGBA32F_ARB:
 	case GL_RGB32F_ARB:
 	case GL_LUMINANCE32F_ARB:
-	case GL_LUMINANCE_ALPHA32F_ARB:
-		return JexImageColorDepth_32;
+	case GL_LUMINANCE_ALPHA32F_ARB: return JexImageColorDepth_32;
 	default:
 		JEX_LOG("Error: Unknown glInternalFormat %x (%s)", image->glInternalFormat,
 		        constantName(image->glInternalFormat).c_str());
@@ -390,14 +382,10 @@ JexImageWrapMode JexImage_getWrapMode(JexImage image)
 		gl.BindTexture(target, 0);
 	});
 	switch (wrap) {
-	case GL_CLAMP_TO_EDGE:
-		return JexImageWrapMode_ClampEdge;
-	case GL_REPEAT:
-		return JexImageWrapMode_Repeat;
-	case GL_MIRRORED_REPEAT:
-		return JexImageWrapMode_MirroredRepeat;
-	default:
-		return JexImageWrapMode_None;
+	case GL_CLAMP_TO_EDGE: return JexImageWrapMode_ClampEdge;
+	case GL_REPEAT: return JexImageWrapMode_Repeat;
+	case GL_MIRRORED_REPEAT: return JexImageWrapMode_MirroredRepeat;
+	default: return JexImageWrapMode_None;
 	}
 }
 

@@ -1,7 +1,7 @@
 #include "JexImageColorDepth.h"
 
-#include "JexGlConstant.h"
 #include "JexEnumeration.h"
+#include "JexGlConstant.h"
 #include "JexJsonText.h"
 #include "JexList_JexImageColorDepth.h"
 #include "JexLog.h"
@@ -19,8 +19,7 @@ const char *JexImageColorDepth__moduleDetails =
     "\"version\" : \"1.0.0\", \"dependencies\" : [ \"JexList_JexImageColorDepth\", \"JexText\", \"JexGlPool\" ] }";
 }
 
-namespace
-{
+namespace {
 
 const JexEnumeration<JexImageColorDepth, 3> design = {{
     {JexImageColorDepth_8, "8bpc", "8 bits per channel"},
@@ -76,16 +75,10 @@ unsigned int JexImageColorDepth_getGlInternalFormat(unsigned int baseFormat, con
 	switch (baseFormat) {
 	case GL_RGB:
 	case GL_BGR:
-	case GL_YCBCR_422_APPLE:
-		row = {{GL_RGB, GL_RGB16F_ARB, GL_RGB32F_ARB}};
-		break;
+	case GL_YCBCR_422_APPLE: row = {{GL_RGB, GL_RGB16F_ARB, GL_RGB32F_ARB}}; break;
 	case GL_RGBA:
-	case GL_BGRA:
-		row = {{GL_RGBA, GL_RGBA16F_ARB, GL_RGBA32F_ARB}};
-		break;
-	case GL_LUMINANCE:
-		row = {{GL_LUMINANCE8, GL_LUMINANCE16F_ARB, GL_LUMINANCE32F_ARB}};
-		break;
+	case GL_BGRA: row = {{GL_RGBA, GL_RGBA16F_ARB, GL_RGBA32F_ARB}}; break;
+	case GL_LUMINANCE: row = {{GL_LUMINANCE8, GL_LUMINANCE16F_ARB, GL_LUMINANCE32F_ARB}}; break;
 	case GL_LUMINANCE_ALPHA:
 		row = {{GL_LUMINANCE8_ALPHA8, GL_LUMINANCE_ALPHA16F_ARB, GL_LUMINANCE_ALPHA32F_ARB}};
 		break;

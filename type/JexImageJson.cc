@@ -5,8 +5,7 @@
 
 #include <cstdint>
 
-namespace
-{
+namespace {
 
 // The image at the address, when it is a live image of this process.
 JexImage liveImage(int64_t address)

@@ -11,8 +11,7 @@ const char *JexImageWrapMode__moduleDetails =
     "\"version\" : \"1.0.0\", \"dependencies\" : [ \"JexList_JexImageWrapMode\" ] }";
 }
 
-namespace
-{
+namespace {
 
 const JexEnumeration<JexImageWrapMode, 4> design = {{
     {JexImageWrapMode_None, "none", "None"},

@@ -13,8 +13,8 @@
 
 extern "C" {
 const char *JexInteger__moduleDetails =
-	"{ \"title\" : \"Integer\", \"description\" : \"A signed 64-bit integer.\", "
-	"\"keywords\" : [ \"number\", \"signed\" ], \"version\" : \"1.0.0\", \"dependencies\" : [ ] }";
+    "{ \"title\" : \"Integer\", \"description\" : \"A signed 64-bit integer.\", "
+    "\"keywords\" : [ \"number\", \"signed\" ], \"version\" : \"1.0.0\", \"dependencies\" : [ ] }";
 }
 
 namespace {
@@ -64,7 +64,8 @@ JexInteger truncated(long double value)
 
 // A uniform draw from [minimum, maximum] (ordered, more than one value) for ranges that 32-bit
 // draws can't cover: 64-bit draws, rejecting those below 2^64 mod n so every value is as likely.
-template <typename Draw64> JexInteger uniformWide(JexInteger minimum, JexInteger maximum, Draw64 draw)
+template <typename Draw64>
+JexInteger uniformWide(JexInteger minimum, JexInteger maximum, Draw64 draw)
 {
 	uint64_t span = static_cast<uint64_t>(maximum) - static_cast<uint64_t>(minimum);
 	if (span == std::numeric_limits<uint64_t>::max())

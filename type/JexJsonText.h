@@ -15,7 +15,8 @@ json_object *parse(const char *text);
 char *takeString(json_object *json);
 
 // A value read from a text through its type's JSON reader (which reads NULL as its default).
-template <typename T> T read(const char *text, T (*makeFromJson)(json_object *))
+template <typename T>
+T read(const char *text, T (*makeFromJson)(json_object *))
 {
 	json_object *json = parse(text);
 	T value = makeFromJson(json);

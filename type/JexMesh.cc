@@ -19,8 +19,7 @@ const char *JexMesh__moduleDetails =
     "\"JexGlPool\" ] }";
 }
 
-namespace
-{
+namespace {
 
 // Bytes a vertex of each per-vertex array, and of an element.
 constexpr unsigned long positionBytes = 12, normalBytes = 12, textureCoordinateBytes = 8, colorBytes = 16,
@@ -59,7 +58,8 @@ JexMesh makeRecord()
 	return mesh;
 }
 
-template <typename T> T *copyOf(const T *array, unsigned long bytes)
+template <typename T>
+T *copyOf(const T *array, unsigned long bytes)
 {
 	if (!array)
 		return nullptr;

@@ -10,8 +10,7 @@ const char *JexMultisample__moduleDetails =
     "\"version\" : \"1.0.0\", \"dependencies\" : [ \"JexList_JexMultisample\" ] }";
 }
 
-namespace
-{
+namespace {
 
 const JexEnumeration<JexMultisample, 4> design = {{
     {JexMultisample_Off, "off", "Off"},

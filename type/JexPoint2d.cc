@@ -8,10 +8,10 @@
 
 extern "C" {
 const char *JexPoint2d__moduleDetails =
-	"{ \"title\" : \"2D Point\", "
-	"\"description\" : \"A floating-point 2-dimensional Cartesian spatial location.\", "
-	"\"keywords\" : [ \"coordinate\" ], \"version\" : \"1.0.0\", "
-	"\"dependencies\" : [ \"JexReal\", \"JexText\" ] }";
+    "{ \"title\" : \"2D Point\", "
+    "\"description\" : \"A floating-point 2-dimensional Cartesian spatial location.\", "
+    "\"keywords\" : [ \"coordinate\" ], \"version\" : \"1.0.0\", "
+    "\"dependencies\" : [ \"JexReal\", \"JexText\" ] }";
 }
 
 using Design = JexFloatComponents::PointDesign<JexPoint2d, 2, JexReal_makeFromJson>;

@@ -25,7 +25,6 @@ JexPoint2d JexPoint2d_makeFromString(const char *text);
 char *JexPoint2d_getString(JexPoint2d value);
 void JexPoint2d_retain(JexPoint2d value);
 void JexPoint2d_release(JexPoint2d value);
-
 }
 
 inline JexPoint2d JexPoint2d_make(float x, float y)

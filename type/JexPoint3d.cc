@@ -5,10 +5,10 @@
 
 extern "C" {
 const char *JexPoint3d__moduleDetails =
-	"{ \"title\" : \"3D Point\", "
-	"\"description\" : \"A floating-point 3-dimensional Cartesian spatial location.\", "
-	"\"keywords\" : [ \"coordinate\" ], \"version\" : \"1.0.0\", "
-	"\"dependencies\" : [ \"JexBoolean\", \"JexReal\", \"JexText\" ] }";
+    "{ \"title\" : \"3D Point\", "
+    "\"description\" : \"A floating-point 3-dimensional Cartesian spatial location.\", "
+    "\"keywords\" : [ \"coordinate\" ], \"version\" : \"1.0.0\", "
+    "\"dependencies\" : [ \"JexBoolean\", \"JexReal\", \"JexText\" ] }";
 }
 
 // Unlike the 2D and 4D points, members are read with json-c's own double getter.

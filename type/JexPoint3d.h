@@ -30,7 +30,6 @@ JexPoint3d JexPoint3d_makeFromString(const char *text);
 char *JexPoint3d_getString(JexPoint3d value);
 void JexPoint3d_retain(JexPoint3d value);
 void JexPoint3d_release(JexPoint3d value);
-
 }
 
 inline JexPoint3d JexPoint3d_make(float x, float y, float z)

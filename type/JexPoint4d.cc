@@ -6,10 +6,10 @@
 
 extern "C" {
 const char *JexPoint4d__moduleDetails =
-	"{ \"title\" : \"4D Point\", "
-	"\"description\" : \"A floating-point 4-dimensional Cartesian spatial location.\", "
-	"\"keywords\" : [ \"coordinate\" ], \"version\" : \"1.0.0\", "
-	"\"dependencies\" : [ \"JexReal\", \"JexText\" ] }";
+    "{ \"title\" : \"4D Point\", "
+    "\"description\" : \"A floating-point 4-dimensional Cartesian spatial location.\", "
+    "\"keywords\" : [ \"coordinate\" ], \"version\" : \"1.0.0\", "
+    "\"dependencies\" : [ \"JexReal\", \"JexText\" ] }";
 }
 
 using Design = JexFloatComponents::PointDesign<JexPoint4d, 4, JexReal_makeFromJson>;

@@ -27,5 +27,4 @@ JexPoint4d JexPoint4d_makeFromString(const char *text);
 char *JexPoint4d_getString(JexPoint4d value);
 void JexPoint4d_retain(JexPoint4d value);
 void JexPoint4d_release(JexPoint4d value);
-
 }

@@ -10,16 +10,15 @@
 #include <limits>
 
 extern "C" {
-const char *JexReal__moduleDetails =
-	"{ \"title\" : \"Real\", \"description\" : \"A floating-point number.\", "
-	"\"keywords\" : [ \"double\", \"float\", \"number\" ], \"version\" : \"1.0.0\", "
-	"\"dependencies\" : [ \"JexList_JexReal\", \"JexInteger\", \"JexText\" ] }";
+const char *JexReal__moduleDetails = "{ \"title\" : \"Real\", \"description\" : \"A floating-point number.\", "
+                                     "\"keywords\" : [ \"double\", \"float\", \"number\" ], \"version\" : \"1.0.0\", "
+                                     "\"dependencies\" : [ \"JexList_JexReal\", \"JexInteger\", \"JexText\" ] }";
 }
 
 namespace {
 
-template <typename Better> JexReal extreme(const JexReal *values, size_t count, int64_t *position, JexReal start,
-                                           Better better)
+template <typename Better>
+JexReal extreme(const JexReal *values, size_t count, int64_t *position, JexReal start, Better better)
 {
 	JexReal result = start;
 	*position = 0;

@@ -7,9 +7,9 @@
 
 extern "C" {
 const char *JexRectangle__moduleDetails =
-	"{ \"title\" : \"Rectangle\", \"description\" : \"A 2-dimensional axis-aligned box.\", "
-	"\"keywords\" : [ \"coordinate\", \"point\", \"size\", \"box\", \"square\", ], \"version\" : \"1.0.0\", "
-	"\"dependencies\" : [ \"JexPoint2d\", \"JexReal\", \"JexText\" ] }";
+    "{ \"title\" : \"Rectangle\", \"description\" : \"A 2-dimensional axis-aligned box.\", "
+    "\"keywords\" : [ \"coordinate\", \"point\", \"size\", \"box\", \"square\", ], \"version\" : \"1.0.0\", "
+    "\"dependencies\" : [ \"JexPoint2d\", \"JexReal\", \"JexText\" ] }";
 }
 
 namespace {
@@ -68,8 +68,8 @@ bool JexRectangle_isLessThan(JexRectangle a, JexRectangle b)
 
 bool JexRectangle_isPointInside(JexRectangle r, JexPoint2d point)
 {
-	return r.center.x - r.size.x * .5f <= point.x && point.x <= r.size.x * .5f + r.center.x
-	    && r.center.y - r.size.y * .5f <= point.y && point.y <= r.center.y + r.size.y * .5f;
+	return r.center.x - r.size.x * .5f <= point.x && point.x <= r.size.x * .5f + r.center.x &&
+	       r.center.y - r.size.y * .5f <= point.y && point.y <= r.center.y + r.size.y * .5f;
 }
 
 JexRectangle JexRectangle_intersection(JexRectangle first, JexRectangle second)

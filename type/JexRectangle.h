@@ -32,7 +32,6 @@ JexRectangle JexRectangle_makeFromString(const char *text);
 char *JexRectangle_getString(JexRectangle value);
 void JexRectangle_retain(JexRectangle value);
 void JexRectangle_release(JexRectangle value);
-
 }
 
 inline JexRectangle JexRectangle_make(float centerX, float centerY, float width, float height)

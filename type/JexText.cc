@@ -22,10 +22,10 @@
 
 extern "C" {
 const char *JexText__moduleDetails =
-	"{ \"title\" : \"Text\", \"description\" : \"A Unicode (UTF-8) text string.\", "
-	"\"keywords\" : [ \"char *\", \"character\" ], \"version\" : \"1.0.0\", "
-	"\"dependencies\" : [ \"Carbon.framework\", \"JexInteger\", \"JexReal\", \"JexTextCase\", "
-	"\"JexList_JexInteger\" ] }";
+    "{ \"title\" : \"Text\", \"description\" : \"A Unicode (UTF-8) text string.\", "
+    "\"keywords\" : [ \"char *\", \"character\" ], \"version\" : \"1.0.0\", "
+    "\"dependencies\" : [ \"Carbon.framework\", \"JexInteger\", \"JexReal\", \"JexTextCase\", "
+    "\"JexList_JexInteger\" ] }";
 }
 
 namespace {
@@ -94,23 +94,23 @@ std::u16string_view substringUnits(std::u16string_view units, int64_t start, int
 
 // Björn Höhrmann's UTF-8 decoding automaton: 256 byte classes, then 9 states of 16 classes.
 const uint8_t utf8Automaton[] = {
-	0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 00..1f
-	0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 20..3f
-	0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 40..5f
-	0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 60..7f
-	1,  1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 9,  9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, // 80..9f
-	7,  7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7,  7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, // a0..bf
-	8,  8, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2,  2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, // c0..df
-	10, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 4, 3, 3, 11, 6, 6, 6, 5, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, // e0..ff
-	0,  1, 2, 3, 5, 8, 7, 1, 1, 1, 4, 6, 1, 1, 1, 1, // s0
-	1,  1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, // s1: reject
-	1,  0, 1, 1, 1, 1, 1, 0, 1, 0, 1, 1, 1, 1, 1, 1, // s2
-	1,  2, 1, 1, 1, 1, 1, 2, 1, 2, 1, 1, 1, 1, 1, 1, // s3
-	1,  1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1, // s4
-	1,  2, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1, 1, 1, // s5
-	1,  1, 1, 1, 1, 1, 1, 3, 1, 3, 1, 1, 1, 1, 1, 1, // s6
-	1,  3, 1, 1, 1, 1, 1, 3, 1, 3, 1, 1, 1, 1, 1, 1, // s7
-	1,  3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, // s8
+    0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 00..1f
+    0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 20..3f
+    0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 40..5f
+    0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 60..7f
+    1,  1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 9,  9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, // 80..9f
+    7,  7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7,  7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, // a0..bf
+    8,  8, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2,  2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, // c0..df
+    10, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 4, 3, 3, 11, 6, 6, 6, 5, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, // e0..ff
+    0,  1, 2, 3, 5, 8, 7, 1, 1, 1, 4, 6, 1, 1, 1, 1,                                                  // s0
+    1,  1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,                                                  // s1: reject
+    1,  0, 1, 1, 1, 1, 1, 0, 1, 0, 1, 1, 1, 1, 1, 1,                                                  // s2
+    1,  2, 1, 1, 1, 1, 1, 2, 1, 2, 1, 1, 1, 1, 1, 1,                                                  // s3
+    1,  1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1,                                                  // s4
+    1,  2, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1, 1, 1,                                                  // s5
+    1,  1, 1, 1, 1, 1, 1, 3, 1, 3, 1, 1, 1, 1, 1, 1,                                                  // s6
+    1,  3, 1, 1, 1, 1, 1, 3, 1, 3, 1, 1, 1, 1, 1, 1,                                                  // s7
+    1,  3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,                                                  // s8
 };
 static_assert(sizeof utf8Automaton == 256 + 9 * 16);
 const uint8_t utf8Reject = 1;
@@ -515,7 +515,6 @@ JexText *JexText_split(const JexText text, const JexText separator, bool include
 	return texts;
 }
 
-
 // Comparison, search and case.
 
 bool JexText_areEqual(const JexText a, const JexText b)
@@ -596,10 +595,8 @@ bool JexText_compare(const JexText a, const JexText b, JexTextMatch match)
 	case JexTextMatch_Equals:
 	case JexTextMatch_Contains:
 	case JexTextMatch_BeginsWith:
-	case JexTextMatch_EndsWith:
-		break;
-	default:
-		return false;
+	case JexTextMatch_EndsWith: break;
+	default: return false;
 	}
 	if (match.caseSensitive)
 		return matchesPlainly(a, b, match.kind);
@@ -624,16 +621,11 @@ JexText JexText_changeCase(const JexText text, JexTextCase textCase)
 	std::u16string units = unitsOrEmpty(text);
 	std::string locale = JexString::currentLocale();
 	switch (textCase) {
-	case JexTextCase_Lower:
-		return makeFromUnits(JexString::lowercase(units, locale));
-	case JexTextCase_Upper:
-		return makeFromUnits(JexString::uppercase(units, locale));
-	case JexTextCase_Word:
-		return makeFromUnits(JexString::capitalize(units, locale));
-	case JexTextCase_Sentence:
-		return makeFromUnits(sentenceCase(units, locale));
-	default:
-		return makeFromUnits(units);
+	case JexTextCase_Lower: return makeFromUnits(JexString::lowercase(units, locale));
+	case JexTextCase_Upper: return makeFromUnits(JexString::uppercase(units, locale));
+	case JexTextCase_Word: return makeFromUnits(JexString::capitalize(units, locale));
+	case JexTextCase_Sentence: return makeFromUnits(sentenceCase(units, locale));
+	default: return makeFromUnits(units);
 	}
 }
 

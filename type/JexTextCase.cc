@@ -4,21 +4,22 @@
 #include "JexJsonText.h"
 #include "JexList_JexTextCase.h"
 
-
 extern "C" {
 const char *JexTextCase__moduleDetails =
-	"{ \"title\" : \"Text Case\", \"description\" : \"Describes text casing styles.\", \"keywords\" : [ ], "
-	"\"version\" : \"1.0.0\", \"dependencies\" : [ \"JexList_JexTextCase\" ] }";
+    "{ \"title\" : \"Text Case\", \"description\" : \"Describes text casing styles.\", \"keywords\" : [ ], "
+    "\"version\" : \"1.0.0\", \"dependencies\" : [ \"JexList_JexTextCase\" ] }";
 }
 
 namespace {
 // In value order; the last is also what every value outside the table stands for.
-const JexEnumeration<JexTextCase, 4> design = {{
-    {JexTextCase_Lower, "lower", "Lowercase all"},
-    {JexTextCase_Upper, "upper", "Uppercase all"},
-    {JexTextCase_Word, "word", "Uppercase first letter of each word"},
-    {JexTextCase_Sentence, "sentence", "Uppercase first letter of each sentence"},
-}, JexTextCase_Sentence};
+const JexEnumeration<JexTextCase, 4> design = {
+    {
+        {JexTextCase_Lower, "lower", "Lowercase all"},
+        {JexTextCase_Upper, "upper", "Uppercase all"},
+        {JexTextCase_Word, "word", "Uppercase first letter of each word"},
+        {JexTextCase_Sentence, "sentence", "Uppercase first letter of each sentence"},
+    },
+    JexTextCase_Sentence};
 } // namespace
 
 extern "C" {

@@ -23,8 +23,8 @@
 
 extern "C" {
 const char *JexTime__moduleDetails =
-	"{ \"title\" : \"Date-Time\", \"description\" : \"A date and time.\", \"keywords\" : [ ], "
-	"\"version\" : \"1.0.0\", \"dependencies\" : [ \"JexText\", \"JexTimeUnit\", \"JexList_JexTime\" ] }";
+    "{ \"title\" : \"Date-Time\", \"description\" : \"A date and time.\", \"keywords\" : [ ], "
+    "\"version\" : \"1.0.0\", \"dependencies\" : [ \"JexText\", \"JexTimeUnit\", \"JexList_JexTime\" ] }";
 }
 
 namespace {
@@ -81,8 +81,7 @@ JexInteger leapYearsThrough(JexInteger year)
 
 // Local seconds since the Unix epoch reckoned by hand, for fields the C library won't convert,
 // with the zone's present offset from UTC. Months outside 1 to 12 move into their own year.
-JexInteger arithmeticLocalSeconds(JexInteger year, JexInteger month, JexInteger day, JexInteger hour,
-                                  JexInteger minute)
+JexInteger arithmeticLocalSeconds(JexInteger year, JexInteger month, JexInteger day, JexInteger hour, JexInteger minute)
 {
 	JexInteger extraYears = floorDivide(month - 1, 12);
 	year += extraYears;
@@ -92,8 +91,8 @@ JexInteger arithmeticLocalSeconds(JexInteger year, JexInteger month, JexInteger 
 	JexInteger dayOfYear = day;
 	for (JexInteger m = 0; m < month - 1; ++m)
 		dayOfYear += monthLengths[m];
-	JexInteger leapDays = leapYearsThrough(year - 1) - leapYearsThrough(1969) +
-	                      (isLeapYear(year) && dayOfYear >= 60 ? 1 : 0);
+	JexInteger leapDays =
+	    leapYearsThrough(year - 1) - leapYearsThrough(1969) + (isLeapYear(year) && dayOfYear >= 60 ? 1 : 0);
 	JexInteger days = (year - 1970) * 365 + dayOfYear - 1 + leapDays;
 
 	time_t now = time(nullptr);
@@ -121,15 +120,9 @@ std::optional<Components> componentsOf(JexTime time)
 	char week[8];
 	strftime(week, sizeof week, "%V", &fields);
 	double second = time >= 0 ? std::fmod(time, 60) : std::fmod(60 + std::fmod(time, 60), 60);
-	return Components{fields.tm_year + 1900LL,
-	                  fields.tm_yday + 1LL,
-	                  fields.tm_mon + 1LL,
-	                  fields.tm_mday,
-	                  strtoll(week, nullptr, 10),
-	                  fields.tm_hour,
-	                  fields.tm_min,
-	                  fields.tm_wday,
-	                  second};
+	return Components{
+	    fields.tm_year + 1900LL, fields.tm_yday + 1LL, fields.tm_mon + 1LL, fields.tm_mday, strtoll(week, nullptr, 10),
+	    fields.tm_hour,          fields.tm_min,        fields.tm_wday,      second};
 }
 
 // Whether every value lies within limit of the smallest; with aroundTheClock, values are times
@@ -185,28 +178,22 @@ Period periodOf(JexTimeUnit unit, const Components &c)
 	double s = c.second;
 	auto years = [&](JexInteger length) {
 		JexInteger into = y % length; // truncates toward zero, as the year's place in its period
-		return Period{{y - into, 1, 1, 0, 0}, {y - into + length, 1, 1, 0, 0},
-		              into + (mo - 1) + (d - 1) + h + mi + s};
+		return Period{{y - into, 1, 1, 0, 0}, {y - into + length, 1, 1, 0, 0}, into + (mo - 1) + (d - 1) + h + mi + s};
 	};
 	auto minutes = [&](JexInteger length) {
 		JexInteger into = mi % length;
 		return Period{{y, mo, d, h, mi - into}, {y, mo, d, h, mi - into + length}, into + s};
 	};
 	switch (unit) {
-	case JexTimeUnit_Millennium:
-		return years(1000);
-	case JexTimeUnit_Century:
-		return years(100);
-	case JexTimeUnit_Decade:
-		return years(10);
-	case JexTimeUnit_Year:
-		return years(1);
+	case JexTimeUnit_Millennium: return years(1000);
+	case JexTimeUnit_Century: return years(100);
+	case JexTimeUnit_Decade: return years(10);
+	case JexTimeUnit_Year: return years(1);
 	case JexTimeUnit_Quarter: {
 		JexInteger into = (mo - 1) % 3;
 		return {{y, mo - into, 1, 0, 0}, {y, mo - into + 3, 1, 0, 0}, into + (d - 1) + h + mi + s};
 	}
-	case JexTimeUnit_Month:
-		return {{y, mo, 1, 0, 0}, {y, mo + 1, 1, 0, 0}, (d - 1) + h + mi + s};
+	case JexTimeUnit_Month: return {{y, mo, 1, 0, 0}, {y, mo + 1, 1, 0, 0}, (d - 1) + h + mi + s};
 	case JexTimeUnit_WeekSunday: {
 		JexInteger into = c.weekday;
 		return {{y, mo, d - into, 0, 0}, {y, mo, d - into + 7, 0, 0}, into + h + mi + s};
@@ -215,16 +202,11 @@ Period periodOf(JexTimeUnit unit, const Components &c)
 		JexInteger into = (c.weekday == 0 ? 7 : c.weekday) - 1;
 		return {{y, mo, d - into, 0, 0}, {y, mo, d - into + 7, 0, 0}, into + h + mi + s};
 	}
-	case JexTimeUnit_Day:
-		return {{y, mo, d, 0, 0}, {y, mo, d + 1, 0, 0}, h + mi + s};
-	case JexTimeUnit_Hour:
-		return {{y, mo, d, h, 0}, {y, mo, d, h + 1, 0}, mi + s};
-	case JexTimeUnit_HalfHour:
-		return minutes(30);
-	case JexTimeUnit_QuarterHour:
-		return minutes(15);
-	default:
-		return minutes(1);
+	case JexTimeUnit_Day: return {{y, mo, d, 0, 0}, {y, mo, d + 1, 0, 0}, h + mi + s};
+	case JexTimeUnit_Hour: return {{y, mo, d, h, 0}, {y, mo, d, h + 1, 0}, mi + s};
+	case JexTimeUnit_HalfHour: return minutes(30);
+	case JexTimeUnit_QuarterHour: return minutes(15);
+	default: return minutes(1);
 	}
 }
 
@@ -494,10 +476,9 @@ JexTime JexTime_makeFromRFC822(const char *text)
 
 JexTime JexTime_makeFromISO8601(const char *text)
 {
-	return makeFromFormats(text,
-	                       {"%Y-%m-%dT%H:%M:%SZ", "%Y-%m-%d %H:%M:%SZ", "%Y-%m-%dT%H:%M:%S+00:00",
-	                        "%Y-%m-%d %H:%M:%S+00:00"},
-	                       Locale("C"));
+	return makeFromFormats(
+	    text, {"%Y-%m-%dT%H:%M:%SZ", "%Y-%m-%d %H:%M:%SZ", "%Y-%m-%dT%H:%M:%S+00:00", "%Y-%m-%d %H:%M:%S+00:00"},
+	    Locale("C"));
 }
 
 JexTime JexTime_makeFromUnknownFormat(const char *text)
@@ -524,7 +505,7 @@ JexTime JexTime_round(const JexTime time, const JexTimeUnit unit, const int32_t 
 
 	if (unit == JexTimeUnit_Second)
 		return method == JexTimeRounding_Nearest ? std::round(time)
-		     : method == JexTimeRounding_Down    ? std::floor(time)
+		       : method == JexTimeRounding_Down  ? std::floor(time)
 		                                         : std::ceil(time);
 
 	Period period = periodOf(unit, *c);

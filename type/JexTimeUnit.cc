@@ -4,32 +4,33 @@
 #include "JexJsonText.h"
 #include "JexList_JexTimeUnit.h"
 
-
 extern "C" {
 const char *JexTimeUnit__moduleDetails =
-	"{ \"title\" : \"Time Unit\", \"description\" : \"A delineation of time.\", \"keywords\" : [ ], "
-	"\"version\" : \"1.0.0\", \"dependencies\" : [ \"JexList_JexTimeUnit\" ] }";
+    "{ \"title\" : \"Time Unit\", \"description\" : \"A delineation of time.\", \"keywords\" : [ ], "
+    "\"version\" : \"1.0.0\", \"dependencies\" : [ \"JexList_JexTimeUnit\" ] }";
 }
 
 namespace {
 
 // In value order; a value that names no unit is written and summarised as millennium.
-const JexEnumeration<JexTimeUnit, 14> design = {{
-    {JexTimeUnit_Millennium, "millennium", "Millennium"},
-    {JexTimeUnit_Century, "century", "Century"},
-    {JexTimeUnit_Decade, "decade", "Decade"},
-    {JexTimeUnit_Year, "year", "Year"},
-    {JexTimeUnit_Quarter, "quarter", "Quarter"},
-    {JexTimeUnit_Month, "month", "Month"},
-    {JexTimeUnit_WeekSunday, "week-sunday", "Week (Sunday\u2013Saturday)"},
-    {JexTimeUnit_WeekMonday, "week-monday", "Week (Monday\u2013Sunday)"},
-    {JexTimeUnit_Day, "day", "Day"},
-    {JexTimeUnit_Hour, "hour", "Hour"},
-    {JexTimeUnit_HalfHour, "half-hour", "Half Hour"},
-    {JexTimeUnit_QuarterHour, "quarter-hour", "Quarter Hour"},
-    {JexTimeUnit_Minute, "minute", "Minute"},
-    {JexTimeUnit_Second, "second", "Second"},
-}, JexTimeUnit_Millennium};
+const JexEnumeration<JexTimeUnit, 14> design = {
+    {
+        {JexTimeUnit_Millennium, "millennium", "Millennium"},
+        {JexTimeUnit_Century, "century", "Century"},
+        {JexTimeUnit_Decade, "decade", "Decade"},
+        {JexTimeUnit_Year, "year", "Year"},
+        {JexTimeUnit_Quarter, "quarter", "Quarter"},
+        {JexTimeUnit_Month, "month", "Month"},
+        {JexTimeUnit_WeekSunday, "week-sunday", "Week (Sunday\u2013Saturday)"},
+        {JexTimeUnit_WeekMonday, "week-monday", "Week (Monday\u2013Sunday)"},
+        {JexTimeUnit_Day, "day", "Day"},
+        {JexTimeUnit_Hour, "hour", "Hour"},
+        {JexTimeUnit_HalfHour, "half-hour", "Half Hour"},
+        {JexTimeUnit_QuarterHour, "quarter-hour", "Quarter Hour"},
+        {JexTimeUnit_Minute, "minute", "Minute"},
+        {JexTimeUnit_Second, "second", "Second"},
+    },
+    JexTimeUnit_Millennium};
 
 // Each unit's nominal length, indexed by the unit's value.
 const int64_t unitSeconds[] = {31536000000, 3153600000, 315360000, 31536000, 10454400, 2592000, 604800,

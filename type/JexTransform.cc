@@ -12,9 +12,9 @@
 
 extern "C" {
 const char *JexTransform__moduleDetails =
-	"{ \"title\" : \"3D Transform\", \"description\" : \"A 3D transformation (scale, rotation, translation).\", "
-	"\"keywords\" : [ ], \"version\" : \"1.0.0\", "
-	"\"dependencies\" : [ \"JexInteger\", \"JexPoint3d\", \"JexPoint4d\", \"JexText\", \"JexTransform2d\" ] }";
+    "{ \"title\" : \"3D Transform\", \"description\" : \"A 3D transformation (scale, rotation, translation).\", "
+    "\"keywords\" : [ ], \"version\" : \"1.0.0\", "
+    "\"dependencies\" : [ \"JexInteger\", \"JexPoint3d\", \"JexPoint4d\", \"JexText\", \"JexTransform2d\" ] }";
 }
 
 namespace {
@@ -72,9 +72,11 @@ JexPoint4d quaternionFromEuler(JexPoint3d euler)
 JexPoint3d eulerFromQuaternion(JexPoint4d q)
 {
 	double sinY = 2. * (double(q.w * q.y) - double(q.z * q.x));
-	return {float(std::atan2(2. * (double(q.w * q.x) + double(q.y * q.z)), 1 - 2. * (double(q.x * q.x) + double(q.y * q.y)))),
+	return {float(std::atan2(2. * (double(q.w * q.x) + double(q.y * q.z)),
+	                         1 - 2. * (double(q.x * q.x) + double(q.y * q.y)))),
 	        float(std::asin(std::clamp(sinY, -1., 1.))),
-	        float(std::atan2(2. * (double(q.w * q.z) + double(q.x * q.y)), 1 - 2. * (double(q.y * q.y) + double(q.z * q.z))))};
+	        float(std::atan2(2. * (double(q.w * q.z) + double(q.x * q.y)),
+	                         1 - 2. * (double(q.y * q.y) + double(q.z * q.z))))};
 }
 
 // The quaternion of an orthonormal rotation matrix, from whichever of its components is largest,
@@ -128,7 +130,8 @@ void unitColumns(const float matrix[16], const float lengths[3], float rotation[
 		// The axis least aligned with the column, made perpendicular to it.
 		JexPoint3d c = columnOf(rotation, i);
 		float ax = std::fabs(c.x), ay = std::fabs(c.y), az = std::fabs(c.z);
-		JexPoint3d axis = ax <= ay && ax <= az ? JexPoint3d{1, 0, 0} : (ay <= az ? JexPoint3d{0, 1, 0} : JexPoint3d{0, 0, 1});
+		JexPoint3d axis =
+		    ax <= ay && ax <= az ? JexPoint3d{1, 0, 0} : (ay <= az ? JexPoint3d{0, 1, 0} : JexPoint3d{0, 0, 1});
 		float along = axis.x * c.x + axis.y * c.y + axis.z * c.z;
 		setColumn(rotation, (i + 1) % 3,
 		          JexPoint3d_normalize({axis.x - along * c.x, axis.y - along * c.y, axis.z - along * c.z}));
@@ -138,8 +141,8 @@ void unitColumns(const float matrix[16], const float lengths[3], float rotation[
 	for (int k = 0; k < 3; ++k)
 		if (!present[k])
 			setColumn(rotation, k,
-			          JexPoint3d_normalize(JexPoint3d_crossProduct(columnOf(rotation, (k + 1) % 3),
-			                                                       columnOf(rotation, (k + 2) % 3))));
+			          JexPoint3d_normalize(
+			              JexPoint3d_crossProduct(columnOf(rotation, (k + 1) % 3), columnOf(rotation, (k + 2) % 3))));
 }
 
 // The members' elements, as floats; FLT_EPSILON's worth of rounding noise is written as 0.
@@ -216,8 +219,7 @@ JexTransform JexTransform_makeFromTarget(JexPoint3d position, JexPoint3d target,
 JexTransform JexTransform_makeFrom2d(JexTransform2d transform2d)
 {
 	return JexTransform_makeEuler({transform2d.translation.x, transform2d.translation.y, 0},
-	                              {0, 0, float(transform2d.rotation)},
-	                              {transform2d.scale.x, transform2d.scale.y, 1});
+	                              {0, 0, float(transform2d.rotation)}, {transform2d.scale.x, transform2d.scale.y, 1});
 }
 
 JexTransform2d JexTransform_get2d(JexTransform transform)
@@ -262,14 +264,14 @@ bool JexTransform_isIdentity(JexTransform t)
 {
 	auto isZero = [](float v) { return std::fabs(v) < tolerance; };
 	auto isOne = [](float v) { return std::fabs(v - 1.) < tolerance; };
-	if (!isZero(t.translation.x) || !isZero(t.translation.y) || !isZero(t.translation.z) || !isOne(t.scale.x)
-	    || !isOne(t.scale.y) || !isOne(t.scale.z))
+	if (!isZero(t.translation.x) || !isZero(t.translation.y) || !isZero(t.translation.z) || !isOne(t.scale.x) ||
+	    !isOne(t.scale.y) || !isOne(t.scale.z))
 		return false;
 	switch (t.type) {
 	case JexTransformType_Euler: return isZero(t.euler.x) && isZero(t.euler.y) && isZero(t.euler.z);
 	case JexTransformType_Quaternion:
-		return isZero(t.quaternion.x) && isZero(t.quaternion.y) && isZero(t.quaternion.z)
-		    && (isOne(t.quaternion.w) || isOne(-t.quaternion.w));
+		return isZero(t.quaternion.x) && isZero(t.quaternion.y) && isZero(t.quaternion.z) &&
+		       (isOne(t.quaternion.w) || isOne(-t.quaternion.w));
 	case JexTransformType_Targeted:
 		// Judged by the rotation it looks with: a target along +X is a quarter turn, not the identity.
 		for (int i = 0; i < 9; ++i)
@@ -285,9 +287,15 @@ void JexTransform_rotationMatrixFromEuler(JexPoint3d euler, float r[9])
 	double sx = std::sin(euler.x), cx = std::cos(euler.x);
 	double sy = std::sin(euler.y), cy = std::cos(euler.y);
 	double sz = std::sin(euler.z), cz = std::cos(euler.z);
-	const double entries[9] = {cy * cz, cy * sz, -sy,
-	                           sy * sx * cz - sz * cx, sy * sx * sz + cz * cx, cy * sx,
-	                           sy * cx * cz + sz * sx, sy * cx * sz - cz * sx, cy * cx};
+	const double entries[9] = {cy * cz,
+	                           cy * sz,
+	                           -sy,
+	                           sy * sx * cz - sz * cx,
+	                           sy * sx * sz + cz * cx,
+	                           cy * sx,
+	                           sy * cx * cz + sz * sx,
+	                           sy * cx * sz - cz * sx,
+	                           cy * cx};
 	std::copy_n(entries, 9, r);
 }
 
@@ -295,9 +303,10 @@ void JexTransform_rotationMatrixFromQuaternion(JexPoint4d q, float r[9])
 {
 	float x = q.x, y = q.y, z = q.z, w = q.w;
 	double dx = x, dy = y, dz = z;
-	const float entries[9] = {float(1 - 2 * (dy * dy + dz * dz)), 2 * (x * y + w * z), 2 * (x * z - w * y),
-	                          2 * (x * y - w * z), float(1 - 2 * (dx * dx + dz * dz)), 2 * (y * z + w * x),
-	                          2 * (x * z + w * y), 2 * (y * z - w * x), float(1 - 2 * (dx * dx + dy * dy))};
+	const float entries[9] = {
+	    float(1 - 2 * (dy * dy + dz * dz)), 2 * (x * y + w * z), 2 * (x * z - w * y), 2 * (x * y - w * z),
+	    float(1 - 2 * (dx * dx + dz * dz)), 2 * (y * z + w * x), 2 * (x * z + w * y), 2 * (y * z - w * x),
+	    float(1 - 2 * (dx * dx + dy * dy))};
 	std::copy_n(entries, 9, r);
 }
 
@@ -361,8 +370,8 @@ char *JexTransform_getSummary(JexTransform value)
 	if (value.type == JexTransformType_Targeted) {
 		JexPoint3d target = value.target, up = value.upDirection;
 		return JexText_format(
-			"<div>position (%g, %g, %g)</div><div>target (%g, %g, %g)</div><div>up (%g, %g, %g)</div>", t.x, t.y,
-			t.z, target.x, target.y, target.z, up.x, up.y, up.z);
+		    "<div>position (%g, %g, %g)</div><div>target (%g, %g, %g)</div><div>up (%g, %g, %g)</div>", t.x, t.y, t.z,
+		    target.x, target.y, target.z, up.x, up.y, up.z);
 	}
 	const float degreesPerRadian = 57.29578f;
 	JexPoint4d q = value.quaternion;
@@ -371,9 +380,9 @@ char *JexTransform_getSummary(JexTransform value)
 	                     ? JexText_format("(%g, %g, %g, %g) quaternion", q.x, q.y, q.z, q.w)
 	                     : JexText_format("(%g°, %g°, %g°) euler", e.x * degreesPerRadian, e.y * degreesPerRadian,
 	                                      e.z * degreesPerRadian);
-	char *summary = JexText_format(
-		"<div>translation (%g, %g, %g)</div><div>rotation %s</div><div>scale (%g, %g, %g)</div>", t.x, t.y, t.z,
-		rotation, s.x, s.y, s.z);
+	char *summary =
+	    JexText_format("<div>translation (%g, %g, %g)</div><div>rotation %s</div><div>scale (%g, %g, %g)</div>", t.x,
+	                   t.y, t.z, rotation, s.x, s.y, s.z);
 	free(rotation);
 	return summary;
 }
@@ -446,8 +455,8 @@ void JexTransform_invertMatrix4x4(const float matrix[16], float inverse[16])
 		float r = 1 / lengthOf({matrix[4 * i], matrix[4 * i + 1], matrix[4 * i + 2]});
 		reciprocals[i] = std::isfinite(r) ? r : 0;
 	}
-	JexTransform_getMatrix(JexTransform_makeEuler({0, 0, 0}, {0, 0, 0}, {reciprocals[0], reciprocals[1], reciprocals[2]}),
-	                       scaleInverse);
+	JexTransform_getMatrix(
+	    JexTransform_makeEuler({0, 0, 0}, {0, 0, 0}, {reciprocals[0], reciprocals[1], reciprocals[2]}), scaleInverse);
 	// The transposed block is S·Rᵀ, so S⁻¹ twice makes (T·R·S)⁻¹ = S⁻¹·Rᵀ·T⁻¹.
 	JexTransform_multiplyMatrices4x4(translationInverse, transposed, inverse);
 	JexTransform_multiplyMatrices4x4(inverse, scaleInverse, inverse);

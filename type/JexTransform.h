@@ -96,5 +96,4 @@ void JexTransform_getBillboardMatrix(JexInteger imageWidth, JexInteger imageHeig
                                      JexBoolean preservePhysicalSize, JexReal translationX, JexReal translationY,
                                      JexInteger viewportWidth, JexInteger viewportHeight, JexReal backingScaleFactor,
                                      JexPoint2d mesh0, float billboardMatrix[16]);
-
 }

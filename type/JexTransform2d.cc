@@ -11,9 +11,9 @@
 
 extern "C" {
 const char *JexTransform2d__moduleDetails =
-	"{ \"title\" : \"2D Transform\", \"description\" : \"A 2D transformation (scale, rotation, translation).\", "
-	"\"keywords\" : [ ], \"version\" : \"1.0.0\", "
-	"\"dependencies\" : [ \"JexPoint2d\", \"JexReal\", \"JexText\", \"JexTransform\" ] }";
+    "{ \"title\" : \"2D Transform\", \"description\" : \"A 2D transformation (scale, rotation, translation).\", "
+    "\"keywords\" : [ ], \"version\" : \"1.0.0\", "
+    "\"dependencies\" : [ \"JexPoint2d\", \"JexReal\", \"JexText\", \"JexTransform\" ] }";
 }
 
 namespace {
@@ -21,9 +21,9 @@ namespace {
 bool isIdentity(JexTransform2d t)
 {
 	const float tolerance = 0.00001f;
-	return std::fabs(t.translation.x) < tolerance && std::fabs(t.translation.y) < tolerance
-	    && std::fabs(t.scale.x - 1.) < tolerance && std::fabs(t.scale.y - 1.) < tolerance
-	    && std::fabs(t.rotation) < tolerance;
+	return std::fabs(t.translation.x) < tolerance && std::fabs(t.translation.y) < tolerance &&
+	       std::fabs(t.scale.x - 1.) < tolerance && std::fabs(t.scale.y - 1.) < tolerance &&
+	       std::fabs(t.rotation) < tolerance;
 }
 
 } // namespace
@@ -67,7 +67,8 @@ json_object *JexTransform2d_getJson(JexTransform2d value)
 	if (isIdentity(value))
 		return json_object_new_string("identity");
 	json_object *json = json_object_new_object();
-	json_object_object_add(json, "translation", JexFloatComponents::makeArray(JexFloatComponents::of<2>(value.translation)));
+	json_object_object_add(json, "translation",
+	                       JexFloatComponents::makeArray(JexFloatComponents::of<2>(value.translation)));
 	json_object_object_add(json, "rotation", JexReal_getJson(value.rotation));
 	json_object_object_add(json, "scale", JexFloatComponents::makeArray(JexFloatComponents::of<2>(value.scale)));
 	return json;

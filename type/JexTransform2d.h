@@ -33,5 +33,4 @@ JexTransform2d JexTransform2d_makeFromString(const char *text);
 char *JexTransform2d_getString(JexTransform2d value);
 void JexTransform2d_retain(JexTransform2d value);
 void JexTransform2d_release(JexTransform2d value);
-
 }

@@ -19,9 +19,9 @@
 
 extern "C" {
 const char *JexUrl__moduleDetails =
-	"{ \"title\" : \"URL\", \"description\" : \"Uniform Resource Locator.\", \"keywords\" : [ \"link\" ], "
-	"\"version\" : \"1.0.0\", \"dependencies\" : [ \"CoreServices.framework\", \"JexInteger\", \"JexOsStatus\", "
-	"\"JexText\", \"JexUrlParser\" ] }";
+    "{ \"title\" : \"URL\", \"description\" : \"Uniform Resource Locator.\", \"keywords\" : [ \"link\" ], "
+    "\"version\" : \"1.0.0\", \"dependencies\" : [ \"CoreServices.framework\", \"JexInteger\", \"JexOsStatus\", "
+    "\"JexText\", \"JexUrlParser\" ] }";
 }
 
 namespace {
@@ -252,12 +252,9 @@ int32_t statusForErrno(int error)
 {
 	switch (error) {
 	case ENOENT:
-	case ENOTDIR:
-		return -43; // file not found
-	case ENAMETOOLONG:
-		return -37; // bad file name
-	default:
-		return -10810; // unexpected internal error
+	case ENOTDIR: return -43;      // file not found
+	case ENAMETOOLONG: return -37; // bad file name
+	default: return -10810;        // unexpected internal error
 	}
 }
 
@@ -397,8 +394,8 @@ bool JexUrl_getFileParts(const JexUrl url, JexText *path, JexText *folder, JexTe
 	return true;
 }
 
-bool JexUrl_getParts(const JexUrl url, JexText *scheme, JexText *user, JexText *host, JexInteger *port,
-                     JexText *path, JexText *query, JexText *fragment)
+bool JexUrl_getParts(const JexUrl url, JexText *scheme, JexText *user, JexText *host, JexInteger *port, JexText *path,
+                     JexText *query, JexText *fragment)
 {
 	if (!url || !*url)
 		return false;
@@ -435,7 +432,8 @@ bool JexUrl_getParts(const JexUrl url, JexText *scheme, JexText *user, JexText *
 	if (port) {
 		std::string_view schemeText;
 		if (parts.field_set & (1 << UF_SCHEMA))
-			schemeText = std::string_view(text).substr(parts.field_data[UF_SCHEMA].off, parts.field_data[UF_SCHEMA].len);
+			schemeText =
+			    std::string_view(text).substr(parts.field_data[UF_SCHEMA].off, parts.field_data[UF_SCHEMA].len);
 		if (parts.field_set & (1 << UF_PORT))
 			*port = parts.port;
 		else

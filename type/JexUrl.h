@@ -41,8 +41,8 @@ JexText JexUrl_getPosixPath(const JexUrl url);
 // All four outputs are required. folder and extension may come back NULL.
 bool JexUrl_getFileParts(const JexUrl url, JexText *path, JexText *folder, JexText *fileName, JexText *extension);
 // Any output may be NULL and is then skipped.
-bool JexUrl_getParts(const JexUrl url, JexText *scheme, JexText *user, JexText *host, JexInteger *port,
-                     JexText *path, JexText *query, JexText *fragment);
+bool JexUrl_getParts(const JexUrl url, JexText *scheme, JexText *user, JexText *host, JexInteger *port, JexText *path,
+                     JexText *query, JexText *fragment);
 bool JexUrl_isRelativePath(const JexUrl url);
 bool JexUrl_isBundle(const JexUrl url);
 // extensions: a JSON array of lowercase extensions without the dot.

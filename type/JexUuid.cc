@@ -7,10 +7,9 @@
 
 extern "C" {
 
-const char *JexUuid__moduleDetails =
-	"{ \"title\" : \"UUID\", \"description\" : \"Universally Unique Identifier.\", "
-	"\"keywords\" : [ \"guid\", \"unique\", \"tag\" ], \"version\" : \"1.0.0\", "
-	"\"dependencies\" : [ \"JexText\", \"JexList_JexUuid\" ] }";
+const char *JexUuid__moduleDetails = "{ \"title\" : \"UUID\", \"description\" : \"Universally Unique Identifier.\", "
+                                     "\"keywords\" : [ \"guid\", \"unique\", \"tag\" ], \"version\" : \"1.0.0\", "
+                                     "\"dependencies\" : [ \"JexText\", \"JexList_JexUuid\" ] }";
 
 JexUuid JexUuid_make(void)
 {

@@ -6,18 +6,19 @@
 
 extern "C" {
 const char *JexVerticalAlignment__moduleDetails =
-	"{ \"title\" : \"Vertical Alignment\", \"description\" : \"Vertical alignment.\", \"keywords\" : [ ], "
-	"\"version\" : \"1.0.0\", \"dependencies\" : [ \"JexList_JexVerticalAlignment\" ] }";
+    "{ \"title\" : \"Vertical Alignment\", \"description\" : \"Vertical alignment.\", \"keywords\" : [ ], "
+    "\"version\" : \"1.0.0\", \"dependencies\" : [ \"JexList_JexVerticalAlignment\" ] }";
 }
 
 namespace {
 // A value outside the table is written and summarised as the first.
 const JexEnumeration<JexVerticalAlignment, 3> design = {{
-    {JexVerticalAlignment_Top, "top", "Top"},
-    {JexVerticalAlignment_Center, "center", "Center"},
-    {JexVerticalAlignment_Bottom, "bottom", "Bottom"},
-}, 0};
-}
+                                                            {JexVerticalAlignment_Top, "top", "Top"},
+                                                            {JexVerticalAlignment_Center, "center", "Center"},
+                                                            {JexVerticalAlignment_Bottom, "bottom", "Bottom"},
+                                                        },
+                                                        0};
+} // namespace
 
 JexVerticalAlignment JexVerticalAlignment_makeFromJson(json_object *js)
 {

@@ -29,5 +29,4 @@ JexVerticalAlignment JexVerticalAlignment_makeFromString(const char *text);
 char *JexVerticalAlignment_getString(JexVerticalAlignment value);
 void JexVerticalAlignment_retain(JexVerticalAlignment value);
 void JexVerticalAlignment_release(JexVerticalAlignment value);
-
 }

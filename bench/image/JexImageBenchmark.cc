@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
 constexpr unsigned long width = 1920, height = 1080, bytes = width * height * 4;
 
@@ -65,9 +64,8 @@ void imageUploadAndReadback(benchmark::State &state)
 BENCHMARK(imageUploadAndReadback)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Prints the usual table, then the image's time as a ratio to the bare-GL baseline.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-  public:
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
 	void ReportRuns(const std::vector<Run> &runs) override
 	{
 		for (const Run &run : runs)
@@ -83,7 +81,7 @@ class RatioReporter : public benchmark::ConsoleReporter
 			       times["imageUploadAndReadback"] / times["bareGlUploadAndReadback"]);
 	}
 
-  private:
+private:
 	std::map<std::string, double> times;
 };
 

@@ -28,7 +28,8 @@ const std::vector<int64_t> &randomValues()
 	return values;
 }
 
-template <typename Work> double seconds(Work work)
+template <typename Work>
+double seconds(Work work)
 {
 	auto start = std::chrono::steady_clock::now();
 	work();
@@ -53,23 +54,23 @@ void appendAndSort(benchmark::State &state)
 {
 	const std::vector<int64_t> &values = randomValues();
 	compare(
-		state,
-		[&] {
-			JexList_JexInteger list = JexListCreate_JexInteger();
-			JexList_JexInteger_retain(list);
-			for (int64_t value : values)
-				JexListAppendValue_JexInteger(list, value);
-			JexListSort_JexInteger(list);
-			benchmark::DoNotOptimize(JexListGetValue_JexInteger(list, count / 2));
-			JexList_JexInteger_release(list);
-		},
-		[&] {
-			std::vector<int64_t> vector;
-			for (int64_t value : values)
-				vector.push_back(value);
-			std::sort(vector.begin(), vector.end());
-			benchmark::DoNotOptimize(vector[count / 2]);
-		});
+	    state,
+	    [&] {
+		    JexList_JexInteger list = JexListCreate_JexInteger();
+		    JexList_JexInteger_retain(list);
+		    for (int64_t value : values)
+			    JexListAppendValue_JexInteger(list, value);
+		    JexListSort_JexInteger(list);
+		    benchmark::DoNotOptimize(JexListGetValue_JexInteger(list, count / 2));
+		    JexList_JexInteger_release(list);
+	    },
+	    [&] {
+		    std::vector<int64_t> vector;
+		    for (int64_t value : values)
+			    vector.push_back(value);
+		    std::sort(vector.begin(), vector.end());
+		    benchmark::DoNotOptimize(vector[count / 2]);
+	    });
 }
 BENCHMARK(appendAndSort)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -81,20 +82,20 @@ void jsonRoundTrip(benchmark::State &state)
 		JexListAppendValue_JexInteger(list, value);
 	char *text = JexList_JexInteger_getString(list);
 	compare(
-		state,
-		[&] {
-			char *written = JexList_JexInteger_getString(list);
-			JexList_JexInteger read = JexList_JexInteger_makeFromString(written);
-			JexList_JexInteger_retain(read);
-			benchmark::DoNotOptimize(JexListGetCount_JexInteger(read));
-			JexList_JexInteger_release(read);
-			free(written);
-		},
-		[&] {
-			json_object *parsed = json_tokener_parse(text);
-			benchmark::DoNotOptimize(json_object_to_json_string_ext(parsed, JSON_C_TO_STRING_PLAIN));
-			json_object_put(parsed);
-		});
+	    state,
+	    [&] {
+		    char *written = JexList_JexInteger_getString(list);
+		    JexList_JexInteger read = JexList_JexInteger_makeFromString(written);
+		    JexList_JexInteger_retain(read);
+		    benchmark::DoNotOptimize(JexListGetCount_JexInteger(read));
+		    JexList_JexInteger_release(read);
+		    free(written);
+	    },
+	    [&] {
+		    json_object *parsed = json_tokener_parse(text);
+		    benchmark::DoNotOptimize(json_object_to_json_string_ext(parsed, JSON_C_TO_STRING_PLAIN));
+		    json_object_put(parsed);
+	    });
 	free(text);
 	JexList_JexInteger_release(list);
 }

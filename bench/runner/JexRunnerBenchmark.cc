@@ -11,15 +11,13 @@
 #include <thread>
 #include <zmq.h>
 
-namespace
-{
+namespace {
 
 using Clock = std::chrono::steady_clock;
 
 // A REP socket that echoes every request, on a thread of its own.
-class Echo
-{
-  public:
+class Echo {
+public:
 	Echo() : endpoints(""), context(zmq_ctx_new()), request(zmq_socket(context, ZMQ_REQ))
 	{
 		zmq_bind(request, endpoints.getControlBindEndpoint().c_str());
@@ -51,7 +49,7 @@ class Echo
 		zmq_recv(request, buffer, sizeof buffer, 0);
 	}
 
-  private:
+private:
 	JexRunnerEndpoints endpoints;
 	void *context;
 	void *request;

@@ -1,8 +1,8 @@
 #include "JexString.h"
 
 #include <unicode/ubrk.h>
-#include <unicode/ucnv.h>
 #include <unicode/uchar.h>
+#include <unicode/ucnv.h>
 #include <unicode/unorm2.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
@@ -13,7 +13,8 @@ namespace JexString {
 namespace {
 
 // Runs an ICU function that fills a UChar buffer, first to learn the length it needs.
-template <typename Fill> std::optional<std::u16string> fillUnits(Fill fill)
+template <typename Fill>
+std::optional<std::u16string> fillUnits(Fill fill)
 {
 	UErrorCode status = U_ZERO_ERROR;
 	int32_t length = fill(nullptr, 0, &status);
@@ -46,9 +47,8 @@ std::u16string foldWidth(std::u16string_view units)
 		int type = u_getIntPropertyValue(c, UCHAR_DECOMPOSITION_TYPE);
 		UChar mapping[8];
 		status = U_ZERO_ERROR;
-		int32_t length = (type == U_DT_WIDE || type == U_DT_NARROW)
-		                     ? unorm2_getRawDecomposition(nfkc, c, mapping, 8, &status)
-		                     : -1;
+		int32_t length =
+		    (type == U_DT_WIDE || type == U_DT_NARROW) ? unorm2_getRawDecomposition(nfkc, c, mapping, 8, &status) : -1;
 		if (length > 0 && U_SUCCESS(status))
 			folded.append(mapping, length);
 		else
@@ -261,14 +261,13 @@ std::vector<size_t> sentenceStarts(std::u16string_view units, const std::string 
 std::optional<std::string> macRomanToUtf8(std::string_view bytes)
 {
 	UErrorCode status = U_ZERO_ERROR;
-	int32_t length = ucnv_convert("UTF-8", "macintosh", nullptr, 0, bytes.data(),
-	                              static_cast<int32_t>(bytes.size()), &status);
+	int32_t length =
+	    ucnv_convert("UTF-8", "macintosh", nullptr, 0, bytes.data(), static_cast<int32_t>(bytes.size()), &status);
 	if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status))
 		return std::nullopt;
 	std::string utf8(length, '\0');
 	status = U_ZERO_ERROR;
-	ucnv_convert("UTF-8", "macintosh", utf8.data(), length, bytes.data(), static_cast<int32_t>(bytes.size()),
-	             &status);
+	ucnv_convert("UTF-8", "macintosh", utf8.data(), length, bytes.data(), static_cast<int32_t>(bytes.size()), &status);
 	if (U_FAILURE(status))
 		return std::nullopt;
 	return utf8;

@@ -52,8 +52,7 @@ struct Item {
 struct JexDispatchQueue {
 	JexDispatchQueue(const char *label, Kind kind, bool interactive)
 	    : label(label ? label : ""), kind(kind), interactive(interactive)
-	{
-	}
+	{}
 
 	const std::string label;
 	const Kind kind;
@@ -82,7 +81,10 @@ thread_local Frame *currentFrame = nullptr;
 // Marks the calling thread as running one of queue's blocks for the scope.
 class FrameScope {
 public:
-	FrameScope(JexDispatchQueue *queue, bool exclusive) : frame{queue, exclusive, currentFrame} { currentFrame = &frame; }
+	FrameScope(JexDispatchQueue *queue, bool exclusive) : frame{queue, exclusive, currentFrame}
+	{
+		currentFrame = &frame;
+	}
 	~FrameScope() { currentFrame = frame.outer; }
 	FrameScope(const FrameScope &) = delete;
 	FrameScope &operator=(const FrameScope &) = delete;

@@ -69,7 +69,8 @@ public:
 	// the timer when the thread just dropped it, for the caller to release outside the lock.
 	JexDispatchTimer *updateLocked(JexDispatchTimer *timer)
 	{
-		bool shouldSchedule = timer->suspensions == 0 && !timer->cancelled && timer->nextFire != JexDispatchTime_forever;
+		bool shouldSchedule =
+		    timer->suspensions == 0 && !timer->cancelled && timer->nextFire != JexDispatchTime_forever;
 		changed.notify_one();
 		if (shouldSchedule == timer->scheduled)
 			return nullptr;
@@ -93,7 +94,10 @@ public:
 	}
 
 private:
-	TimerThread() { std::thread([this] { run(); }).detach(); }
+	TimerThread()
+	{
+		std::thread([this] { run(); }).detach();
+	}
 
 	void run()
 	{

@@ -8,8 +8,7 @@
 #define GL_YCBCR_422_APPLE 0x85B9
 #endif
 
-namespace
-{
+namespace {
 
 // One name per value: where GL has aliases (GL_RGBA16F and GL_RGBA16F_ARB), the one the image
 // code spells.

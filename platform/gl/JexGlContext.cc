@@ -24,8 +24,7 @@ struct JexGlContextRecord {
 
 std::unordered_map<CGLContextObj, uint32_t> JexShaderContextMap;
 
-namespace
-{
+namespace {
 
 std::atomic<const JexGlFunctions *> swappedFunctions{nullptr};
 
@@ -124,9 +123,8 @@ bool hasDeferred()
 
 // The outermost perform of a thread: the context is made current for the block's duration and
 // the thread's previous current context (a window's, say) is put back afterwards.
-class CurrentContext
-{
-  public:
+class CurrentContext {
+public:
 	explicit CurrentContext(JexGlContextRecord *record) : record(record)
 	{
 		eglBindAPI(EGL_OPENGL_API);
@@ -148,7 +146,7 @@ class CurrentContext
 	CurrentContext(const CurrentContext &) = delete;
 	CurrentContext &operator=(const CurrentContext &) = delete;
 
-  private:
+private:
 	JexGlContextRecord *record;
 	EGLDisplay previousDisplay;
 	EGLContext previousContext;

@@ -4,8 +4,7 @@
 
 #include <EGL/egl.h>
 
-namespace
-{
+namespace {
 
 decltype(JexGlFunctions::TexImage2D) realTexImage2D;
 decltype(JexGlFunctions::CopyTexImage2D) realCopyTexImage2D;

@@ -7,8 +7,7 @@
 #include <mutex>
 #include <unordered_map>
 
-namespace
-{
+namespace {
 
 std::atomic<long long> vramInUse{0};
 

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-template <typename Key> class JexGlSpares
-{
-  public:
+template <typename Key>
+class JexGlSpares {
+public:
 	using Evicted = std::vector<std::pair<GLuint, unsigned long>>; // name, bytes
 
 	// GL's delete call for the pool's kind of object (DeleteTextures, DeleteBuffers).
@@ -68,7 +68,7 @@ template <typename Key> class JexGlSpares
 		});
 	}
 
-  private:
+private:
 	struct Entry {
 		Key key;
 		GLuint name;

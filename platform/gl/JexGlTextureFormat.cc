@@ -10,8 +10,7 @@
 #define GL_UNSIGNED_SHORT_8_8_APPLE 0x85BA
 #endif
 
-namespace
-{
+namespace {
 
 // 0 for a format unknown here.
 unsigned int channelCount(GLuint format)
@@ -37,8 +36,7 @@ unsigned int channelCount(GLuint format)
 	case GL_DEPTH_COMPONENT16:
 	case GL_DEPTH_COMPONENT24:
 	case GL_DEPTH_COMPONENT32:
-	case GL_DEPTH_COMPONENT32F:
-		return 1;
+	case GL_DEPTH_COMPONENT32F: return 1;
 	case GL_RG:
 	case GL_LUMINANCE_ALPHA:
 	case GL_RG8:
@@ -60,8 +58,7 @@ unsigned int channelCount(GLuint format)
 	case GL_RGB16F_ARB:
 	case GL_RGB32F_ARB:
 	case GL_SRGB8:
-	case GL_COMPRESSED_RGB_S3TC_DXT1_EXT:
-		return 3;
+	case GL_COMPRESSED_RGB_S3TC_DXT1_EXT: return 3;
 	case GL_RGBA:
 	case GL_BGRA:
 	case GL_RGBA8:
@@ -76,10 +73,8 @@ unsigned int channelCount(GLuint format)
 	case GL_RGBA8UI:
 	case GL_RGB10_A2:
 	case GL_SRGB8_ALPHA8:
-	case GL_COMPRESSED_RGBA_S3TC_DXT5_EXT:
-		return 4;
-	default:
-		return 0;
+	case GL_COMPRESSED_RGBA_S3TC_DXT5_EXT: return 4;
+	default: return 0;
 	}
 }
 
@@ -100,8 +95,7 @@ unsigned int bytesPerChannel(GLuint internalFormat)
 	case GL_LUMINANCE16_ALPHA16:
 	case GL_RGBA16I_EXT:
 	case GL_RGBA16UI:
-	case GL_DEPTH_COMPONENT16:
-		return 2;
+	case GL_DEPTH_COMPONENT16: return 2;
 	case GL_R32F:
 	case GL_RG32F:
 	case GL_RGB32F_ARB:
@@ -114,12 +108,9 @@ unsigned int bytesPerChannel(GLuint internalFormat)
 	// Unsized depth is stored as 24 bits in a 32-bit word.
 	case GL_DEPTH_COMPONENT:
 	case GL_DEPTH_COMPONENT24:
-	case GL_DEPTH_COMPONENT32:
-		return 4;
-	case GL_DEPTH24_STENCIL8:
-		return 2; // two channels, four bytes
-	default:
-		return 1;
+	case GL_DEPTH_COMPONENT32: return 4;
+	case GL_DEPTH24_STENCIL8: return 2; // two channels, four bytes
+	default: return 1;
 	}
 }
 
@@ -167,10 +158,8 @@ bool JexGlTexture_formatHasAlphaChannel(GLuint internalFormat)
 	case GL_LUMINANCE8_ALPHA8:
 	case GL_LUMINANCE16_ALPHA16:
 	case GL_LUMINANCE_ALPHA16F_ARB:
-	case GL_LUMINANCE_ALPHA32F_ARB:
-		return true;
-	default:
-		return false;
+	case GL_LUMINANCE_ALPHA32F_ARB: return true;
+	default: return false;
 	}
 }
 

@@ -9,8 +9,7 @@
 #include <tuple>
 #include <unordered_map>
 
-namespace
-{
+namespace {
 
 constexpr unsigned long maximumPoolSide = 65535;
 // Spare textures beyond this many bytes are deleted, oldest first.

@@ -16,8 +16,7 @@ struct JexIoSurfaceRecord {
 	bool needsCopy;
 };
 
-namespace
-{
+namespace {
 
 // A receiver that never signals would otherwise hold surfaces here for ever: past this many the
 // oldest unsignalled one is let go (its receiver keeps its own attachment).

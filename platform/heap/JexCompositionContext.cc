@@ -3,8 +3,7 @@
 #include "JexLog.h"
 #include "JexRuntimeState.h"
 
-namespace
-{
+namespace {
 // The event that a firing on this thread registered last; the trigger callback that the same
 // firing calls takes it, so concurrent events elsewhere never hand it the wrong id.
 thread_local uint64_t eventStartedOnThisThread = 0;

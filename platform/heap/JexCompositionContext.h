@@ -30,7 +30,7 @@ void jexSpunOffExecutingEvent(JexCompositionContext *compositionContext, uint64_
 }
 
 struct JexCompositionContext {
-  public:
+public:
 	uint64_t getNextEventId();
 	void startedExecutingEvent(uint64_t eventId);
 	uint64_t getOneExecutingEvent();
@@ -38,7 +38,7 @@ struct JexCompositionContext {
 	// The event has finished: it is no longer executing.
 	void finishedExecutingEvent(uint64_t eventId);
 
-  private:
+private:
 	std::atomic<uint64_t> lastEventId{0};
 	std::mutex lock;
 	// Event id → whether it was spun off (rather than started by a firing).

@@ -5,8 +5,7 @@
 #include <dlfcn.h>
 #include <string>
 
-namespace
-{
+namespace {
 
 void *find(void *handle, const char *name)
 {
@@ -14,7 +13,8 @@ void *find(void *handle, const char *name)
 	return dlsym(handle, name);
 }
 
-template <class Function> void require(void *handle, const char *name, Function &function)
+template <class Function>
+void require(void *handle, const char *name, Function &function)
 {
 	void *symbol = find(handle, name);
 	if (!symbol) {
@@ -25,7 +25,8 @@ template <class Function> void require(void *handle, const char *name, Function 
 	function = reinterpret_cast<Function>(symbol);
 }
 
-template <class Function> void optional(void *handle, const char *name, Function &function)
+template <class Function>
+void optional(void *handle, const char *name, Function &function)
 {
 	function = reinterpret_cast<Function>(find(handle, name));
 }

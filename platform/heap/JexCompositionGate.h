@@ -7,9 +7,8 @@
 #include <condition_variable>
 #include <mutex>
 
-class JexCompositionGate
-{
-  public:
+class JexCompositionGate {
+public:
 	void open();
 	// Every later enter fails; never waits.
 	void shut();
@@ -19,7 +18,7 @@ class JexCompositionGate
 	bool enter();
 	void leave();
 
-  private:
+private:
 	std::mutex lock;
 	std::condition_variable left;
 	bool isOpen = false;

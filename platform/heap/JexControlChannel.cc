@@ -17,8 +17,7 @@
 #include <vector>
 #include <zmq.h>
 
-namespace
-{
+namespace {
 
 const int pollMilliseconds = 100;
 const int maximumJsonDepth = 32;
@@ -161,9 +160,8 @@ json_object *textOrNull(char *text)
 }
 
 // The requests, each with the runtime state it works on.
-class Requests
-{
-  public:
+class Requests {
+public:
 	explicit Requests(JexRuntimeState &runtime) : runtime(runtime), points(runtime.getEntryPoints()) {}
 
 	json_object *handle(json_object *request)
@@ -194,12 +192,11 @@ class Requests
 		return (this->*handler->second)(request);
 	}
 
-  private:
+private:
 	// Holds the composition open for one request, from its first look at the composition's
 	// ports to its last call into it; throws when the composition isn't running.
-	class Inside
-	{
-	  public:
+	class Inside {
+	public:
 		explicit Inside(JexRuntimeState &runtime) : gate(runtime.getCompositionGate())
 		{
 			if (!gate.enter())
@@ -209,7 +206,7 @@ class Requests
 		Inside(const Inside &) = delete;
 		Inside &operator=(const Inside &) = delete;
 
-	  private:
+	private:
 		JexCompositionGate &gate;
 	};
 
@@ -243,7 +240,8 @@ class Requests
 		throw RequestError{std::string("No published ") + kind + " is named " + quoted(name)};
 	}
 
-	template <class Function> static Function require(Function function, const char *what)
+	template <class Function>
+	static Function require(Function function, const char *what)
 	{
 		if (!function)
 			throw RequestError{std::string("The composition has no ") + what};
@@ -281,7 +279,8 @@ class Requests
 	}
 
 	// Runs a firing and answers with the id of the event it started.
-	template <class Fire> json_object *fired(Fire fire)
+	template <class Fire>
+	json_object *fired(Fire fire)
 	{
 		std::vector<uint64_t> eventIds;
 		JexScheduler::setEventIdCaptureForThisThread(&eventIds);

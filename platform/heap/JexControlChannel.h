@@ -11,9 +11,8 @@
 
 class JexRuntimeState;
 
-class JexControlChannel
-{
-  public:
+class JexControlChannel {
+public:
 	// Requests larger than this are answered with an error unread.
 	static constexpr size_t maximumRequestSize = 16 << 20;
 
@@ -27,7 +26,7 @@ class JexControlChannel
 	// The reply to one request.
 	std::string handle(const std::string &request);
 
-  private:
+private:
 	void serve();
 
 	JexRuntimeState &runtime;

@@ -18,8 +18,7 @@ void JexRegisterSingletonF(const void *pointer, const char *file, unsigned int l
 void JexRetain(const void *pointer);
 void JexRelease(const void *pointer);
 
-#define JexRegister(pointer, deallocate) \
-	JexRegisterF((pointer), (deallocate), __FILE__, __LINE__, __func__, #pointer)
+#define JexRegister(pointer, deallocate) JexRegisterF((pointer), (deallocate), __FILE__, __LINE__, __func__, #pointer)
 #define JexRegisterSingleton(pointer) JexRegisterSingletonF((pointer), __FILE__, __LINE__, __func__, #pointer)
 
 // Diagnostics. Readers of {"pointer": …} JSON accept only live blocks of their own kind.

@@ -7,7 +7,7 @@ extern "C" {
 #endif
 
 void JexLog(const char *file, unsigned int line, const char *function, const char *format, ...)
-	__attribute__((format(printf, 4, 5)));
+    __attribute__((format(printf, 4, 5)));
 // Writes the calling thread's stack, right after a message.
 void JexLog_backtrace(void);
 // True when JEX_DEBUG is set to something other than "" or "0": gates debug-only output.

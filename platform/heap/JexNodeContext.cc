@@ -14,8 +14,7 @@ struct JexNodeContext {
 	std::atomic<uint64_t> claimingEventId{0};
 };
 
-namespace
-{
+namespace {
 
 bool shouldAbortOnClaimFault()
 {

@@ -89,8 +89,7 @@ JexPortContext *JexNodeMetadata::getPortContext(PortLocation location) const
 	return jexGetNodeContextPortContext(getNodeContext(location.nodeIndex), location.portIndex);
 }
 
-namespace
-{
+namespace {
 
 JexNodeMetadata *metadataOf(JexCompositionState *compositionState)
 {

@@ -66,9 +66,8 @@ bool jexIsNodeBeingRemovedOrReplaced(JexCompositionState *compositionState, cons
 #ifdef __cplusplus
 }
 
-class JexNodeMetadata
-{
-  public:
+class JexNodeMetadata {
+public:
 	struct Port {
 		std::string identifier;
 		std::string name;
@@ -107,7 +106,7 @@ class JexNodeMetadata
 	// NULL before the contexts are made or after they end.
 	JexPortContext *getPortContext(PortLocation location) const;
 
-  private:
+private:
 	std::vector<Node> nodes;
 	std::unordered_map<std::string, PortLocation> portsByIdentifier;
 };

@@ -6,9 +6,8 @@
 #include <functional>
 #include <thread>
 
-class JexRunnerWatch
-{
-  public:
+class JexRunnerWatch {
+public:
 	// runnerPipe: the read end of the runner's pipe (a FIFO), or -1; runnerPid: 0 for none.
 	// Anything else on the pipe descriptor (not a FIFO, not open) is ignored, with a log line.
 	JexRunnerWatch(int runnerPid, int runnerPipe, std::function<void()> runnerDied);
@@ -16,7 +15,7 @@ class JexRunnerWatch
 	JexRunnerWatch(const JexRunnerWatch &) = delete;
 	JexRunnerWatch &operator=(const JexRunnerWatch &) = delete;
 
-  private:
+private:
 	void watch();
 
 	int pipe = -1;

@@ -18,8 +18,7 @@
 #include <unistd.h>
 #include <zmq.h>
 
-namespace
-{
+namespace {
 
 // How long the last telemetry ("stopped" above all) may take to reach the host at the end.
 const double telemetryDrainSeconds = 2.0;
@@ -57,8 +56,7 @@ int threadBudget()
 
 JexRuntimePersistentState::JexRuntimePersistentState(std::string workingDirectory)
     : workingDirectory(std::move(workingDirectory))
-{
-}
+{}
 
 void JexRuntimePersistentState::addFiniCallback(void (*callback)(void))
 {
@@ -127,8 +125,7 @@ struct JexRuntimeState::Implementation {
 
 JexRuntimeState::JexRuntimeState()
     : persistentState(new JexRuntimePersistentState("")), implementation(new Implementation)
-{
-}
+{}
 
 JexRuntimeState::~JexRuntimeState()
 {

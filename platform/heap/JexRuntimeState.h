@@ -21,19 +21,17 @@ bool jexIsPaused(JexCompositionState *compositionState);
 }
 
 // Thrown by JexRuntimeState::init; what() gives the message.
-class JexException : public std::exception
-{
-  public:
+class JexException : public std::exception {
+public:
 	explicit JexException(std::string message) : message(std::move(message)) {}
 	const char *what() const noexcept override { return message.c_str(); }
 
-  private:
+private:
 	std::string message;
 };
 
-class JexRuntimePersistentState
-{
-  public:
+class JexRuntimePersistentState {
+public:
 	explicit JexRuntimePersistentState(std::string workingDirectory);
 
 	bool isStopRequested() const { return stopRequested.load(); }
@@ -45,7 +43,7 @@ class JexRuntimePersistentState
 	char *getWorkingDirectory() const;
 	static std::string getCurrentWorkingDirectory();
 
-  private:
+private:
 	mutable std::mutex lock;
 	std::string workingDirectory;
 	std::atomic<bool> stopRequested{false};
@@ -59,9 +57,8 @@ class JexTelemetry;
 class JexCompositionGate;
 struct JexCompositionEntryPoints;
 
-class JexRuntimeState
-{
-  public:
+class JexRuntimeState {
+public:
 	JexRuntimeState();
 	~JexRuntimeState();
 	JexRuntimeState(const JexRuntimeState &) = delete;
@@ -103,7 +100,7 @@ class JexRuntimeState
 
 	struct Implementation;
 
-  private:
+private:
 	void stopInOrder();
 	void closeChannels();
 

@@ -6,15 +6,13 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace
-{
+namespace {
 thread_local std::vector<uint64_t> *eventIdCapture = nullptr;
 } // namespace
 
 JexScheduler::JexScheduler(int threadBudget)
     : availableThreads(std::max(threadBudget, 1)), triggerWorkersScheduled(JexDispatchGroup_create())
-{
-}
+{}
 
 JexScheduler::~JexScheduler()
 {
@@ -222,8 +220,7 @@ int JexScheduler::getAvailableThreads()
 	return availableThreads;
 }
 
-namespace
-{
+namespace {
 JexScheduler *schedulerOf(JexCompositionState *compositionState)
 {
 	JexRuntimeState *runtime = JexRuntimeState::fromCompositionState(compositionState);

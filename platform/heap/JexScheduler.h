@@ -48,9 +48,8 @@ void jexSendEventFinished(JexCompositionState *compositionState, uint64_t eventI
 #ifdef __cplusplus
 }
 
-class JexScheduler
-{
-  public:
+class JexScheduler {
+public:
 	// threadBudget: how many threads the granted workers share before grants fall to minimums.
 	explicit JexScheduler(int threadBudget);
 	~JexScheduler();
@@ -81,7 +80,7 @@ class JexScheduler
 	// to it (the host learns the id of the event its firing started).
 	static void setEventIdCaptureForThisThread(std::vector<uint64_t> *capture);
 
-  private:
+private:
 	struct PendingChain {
 		JexDispatchQueue *queue;
 		void *context;

@@ -8,8 +8,7 @@
 #include <json-c/json.h>
 #include <zmq.h>
 
-namespace
-{
+namespace {
 
 const int sendTimeoutMilliseconds = 100;
 
@@ -183,12 +182,9 @@ bool JexTelemetry::wantsPortData(const char *portIdentifier)
 	if (!connected.load() || !portIdentifier)
 		return false;
 	switch (portDataWanted.load()) {
-	case PortData::none:
-		return false;
-	case PortData::all:
-		return true;
-	case PortData::listed:
-		break;
+	case PortData::none: return false;
+	case PortData::all: return true;
+	case PortData::listed: break;
 	}
 	std::shared_lock<std::shared_mutex> guard(subscriptionLock);
 	return portsWanted.count(portIdentifier) > 0;

@@ -37,9 +37,8 @@ void jexSendPublishedOutputPortsUpdated(JexCompositionState *compositionState, c
 
 struct json_object;
 
-class JexTelemetry
-{
-  public:
+class JexTelemetry {
+public:
 	static constexpr size_t defaultCapacity = 65536;
 
 	explicit JexTelemetry(size_t capacity = defaultCapacity);
@@ -62,7 +61,7 @@ class JexTelemetry
 	bool wantsNodeExecution() const { return connected.load() && nodeExecutionWanted.load(); }
 	uint64_t getDroppedCount() const { return totalDropped.load(); }
 
-  private:
+private:
 	void sendQueued();
 	void queueDroppedReport();
 

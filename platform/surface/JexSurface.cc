@@ -10,8 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace
-{
+namespace {
 
 constexpr uint32_t magic = 0x4653584a; // "JXSF"
 constexpr uint32_t version = 1;
@@ -43,8 +42,7 @@ struct JexSurface {
 	std::atomic<long> referenceCount;
 };
 
-namespace
-{
+namespace {
 
 JexSurface *attach(int shmid, unsigned long width, unsigned long height, unsigned long bytesPerRow, bool lookedUp)
 {

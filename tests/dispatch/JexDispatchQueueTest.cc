@@ -47,7 +47,8 @@ TEST_P(SerialAttributeTest, RunsBlocksInOrderOneAtATime)
 }
 
 INSTANTIATE_TEST_SUITE_P(Attributes, SerialAttributeTest,
-                         testing::Values(JexDispatchQueueAttribute_serial, JexDispatchQueueAttribute_serialInteractive));
+                         testing::Values(JexDispatchQueueAttribute_serial,
+                                         JexDispatchQueueAttribute_serialInteractive));
 
 struct SyncCase {
 	const char *name;
@@ -92,12 +93,13 @@ TEST_P(SyncTest, RunsOnTheCallersThreadAsTheQueue)
 	JexDispatchQueue_release(queue);
 }
 
-INSTANTIATE_TEST_SUITE_P(Queues, SyncTest,
-                         testing::Values(SyncCase{"serial", JexDispatchQueueAttribute_serial, false, false},
-                                         SyncCase{"interactive", JexDispatchQueueAttribute_serialInteractive, false, false},
-                                         SyncCase{"concurrentBarrier", JexDispatchQueueAttribute_concurrent, false, true},
-                                         SyncCase{"global", JexDispatchQueueAttribute_concurrent, true, false}),
-                         [](const testing::TestParamInfo<SyncCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Queues, SyncTest,
+    testing::Values(SyncCase{"serial", JexDispatchQueueAttribute_serial, false, false},
+                    SyncCase{"interactive", JexDispatchQueueAttribute_serialInteractive, false, false},
+                    SyncCase{"concurrentBarrier", JexDispatchQueueAttribute_concurrent, false, true},
+                    SyncCase{"global", JexDispatchQueueAttribute_concurrent, true, false}),
+    [](const testing::TestParamInfo<SyncCase> &info) { return std::string(info.param.name); });
 
 TEST(JexDispatchQueue, ConcurrentQueueRunsSideBySideAndBarriersAlone)
 {

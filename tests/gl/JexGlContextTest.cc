@@ -13,8 +13,7 @@
 #include <string>
 #include <thread>
 
-namespace
-{
+namespace {
 
 // The context must come up with no X display at all.
 const bool displayUnset = unsetenv("DISPLAY") == 0;

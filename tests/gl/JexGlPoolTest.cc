@@ -6,8 +6,7 @@
 
 #include <cstring>
 
-namespace
-{
+namespace {
 
 GLuint use(JexGlPool_BufferType type, unsigned long bytes)
 {

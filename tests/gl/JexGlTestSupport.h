@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace JexGlTest
-{
+namespace JexGlTest {
 
 // Clears level 0 of the texture to a colour.
 inline void clearTexture(CGLContextObj context, GLenum target, GLuint texture, float r, float g, float b, float a)
@@ -56,9 +55,8 @@ inline GLint textureParameter(GLenum target, GLuint texture, GLenum parameter)
 }
 
 // Counts texture read-backs (glGetTexImage) while it lives, by swapping in a table of its own.
-class ReadbackCounter
-{
-  public:
+class ReadbackCounter {
+public:
 	ReadbackCounter()
 	{
 		table = *JexGlFunctions_getDefault();
@@ -72,7 +70,7 @@ class ReadbackCounter
 
 	int readbacks() const { return count(); }
 
-  private:
+private:
 	static std::atomic<int> &count()
 	{
 		static std::atomic<int> c{0};
@@ -88,9 +86,8 @@ class ReadbackCounter
 };
 
 // Collects the log lines written while it lives.
-class LogCapture
-{
-  public:
+class LogCapture {
+public:
 	LogCapture()
 	{
 		{
@@ -112,7 +109,7 @@ class LogCapture
 		return false;
 	}
 
-  private:
+private:
 	static std::mutex &lock()
 	{
 		static std::mutex m;

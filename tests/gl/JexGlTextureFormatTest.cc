@@ -8,8 +8,7 @@
 #include <set>
 #include <string>
 
-namespace
-{
+namespace {
 
 std::string nameOf(GLenum constant)
 {

@@ -7,8 +7,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 
 using JexGlTest::clearTexture;
 using JexGlTest::readTexture;

@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 JexIoSurface use(unsigned long width, unsigned long height, GLuint *texture = nullptr)
 {

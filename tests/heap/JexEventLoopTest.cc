@@ -32,7 +32,8 @@ bool processEventsUntil(Done done)
 TEST(JexEventLoop, MainQueueBlockWakesTheLoopAndRunsOnItsThread)
 {
 	std::thread::id ranOn;
-	std::thread poster([&] { JexDispatch_async(JexDispatch_getMainQueue(), [&] { ranOn = std::this_thread::get_id(); }); });
+	std::thread poster(
+	    [&] { JexDispatch_async(JexDispatch_getMainQueue(), [&] { ranOn = std::this_thread::get_id(); }); });
 	poster.join();
 	JexDispatchTime start = JexDispatchTime_now();
 	JexEventLoop_processEvent(0);
@@ -104,7 +105,8 @@ TEST(JexEventLoop, DropsADescriptorClosedWhileRegistered)
 {
 	int calls = 0;
 	Pipe channel;
-	JexEventLoop_addFileDescriptor(channel.fds[0], [](void *context) { ++*static_cast<int *>(context); }, &calls);
+	JexEventLoop_addFileDescriptor(
+	    channel.fds[0], [](void *context) { ++*static_cast<int *>(context); }, &calls);
 	close(channel.fds[0]);
 	channel.fds[0] = -1;
 	JexEventLoop_processEvent(0);

@@ -1,10 +1,10 @@
 // The JSON, text and summary forms of lists.
+#include "JexListTestSupport.h"
 #include "JexList_JexBoolean.h"
 #include "JexList_JexInteger.h"
 #include "JexList_JexReal.h"
 #include "JexList_JexText.h"
 #include "JexList_JexTextCase.h"
-#include "JexListTestSupport.h"
 
 #include "../type/JexTypeTestSupport.h"
 
@@ -15,8 +15,9 @@ namespace {
 using JexListForms = JexLiveBlockTest;
 
 // The text form of a list read from a text form, and that list freed.
-template <typename List> std::string roundTrip(const char *text, List (*read)(const char *),
-                                               char *(*write)(List), void (*retain)(List), void (*release)(List))
+template <typename List>
+std::string roundTrip(const char *text, List (*read)(const char *), char *(*write)(List), void (*retain)(List),
+                      void (*release)(List))
 {
 	List list = read(text);
 	EXPECT_NE(list, nullptr) << text;
@@ -26,8 +27,8 @@ template <typename List> std::string roundTrip(const char *text, List (*read)(co
 	return written;
 }
 
-#define ROUND_TRIP(T, text) \
-	roundTrip<JexList_##T>(text, JexList_##T##_makeFromString, JexList_##T##_getString, JexList_##T##_retain, \
+#define ROUND_TRIP(T, text)                                                                                            \
+	roundTrip<JexList_##T>(text, JexList_##T##_makeFromString, JexList_##T##_getString, JexList_##T##_retain,          \
 	                       JexList_##T##_release)
 
 TEST_F(JexListForms, TextFormsRoundTrip)
@@ -35,13 +36,10 @@ TEST_F(JexListForms, TextFormsRoundTrip)
 	struct Case {
 		const char *text, *written;
 	} integers[] = {
-		{"[1,2,3]", "[1,2,3]"},
-		{"[ 1, 2.9, \"7\", null ]", "[1,2,7,0]"},
-		{"[]", "[]"},
-		{"[1,2", "[]"},  // cut off: no JSON
-		{"{\"a\":1}", "[]"},
-		{"5", "[]"},
-		{"not json", "[]"},
+	    {"[1,2,3]", "[1,2,3]"}, {"[ 1, 2.9, \"7\", null ]", "[1,2,7,0]"},
+	    {"[]", "[]"},           {"[1,2", "[]"}, // cut off: no JSON
+	    {"{\"a\":1}", "[]"},    {"5", "[]"},
+	    {"not json", "[]"},
 	};
 	for (const Case &c : integers)
 		EXPECT_EQ(ROUND_TRIP(JexInteger, c.text), c.written) << c.text;
@@ -108,17 +106,18 @@ TEST_F(JexListForms, Summaries)
 		std::vector<std::string> summaries;
 		std::string summary;
 	} cases[] = {
-		{{}, "Empty list"},
-		{{"7"}, "List containing 1 item: <ul><li>7</li></ul>"},
-		{upTo25, "List containing 25 items: <ul>" + items(first20) + more + "</ul>"},
-		{first20, "List containing 20 items: <ul>" + items(first20) + "</ul>"},
-		{first21, "List containing 21 items: <ul>" + items(first20) + more + "</ul>"},
-		// The 400 bytes are first passed at the fifth summary, which is still shown.
-		{hundreds, "List containing 10 items: <ul>" + items({hundreds.begin(), hundreds.begin() + 5}) + more + "</ul>"},
-		{{std::string(500, 'y'), "a", "b"}, "List containing 3 items: <ul>" + items({std::string(500, 'y')}) + more + "</ul>"},
-		{{"", "   ", "\t", "a b"},
-		 "List containing 4 items: <ul><li>&nbsp;</li><li>&nbsp;</li><li>\t</li><li>a b</li></ul>"},
-		{{"<b>bold</b> & more"}, "List containing 1 item: <ul><li><b>bold</b> & more</li></ul>"},
+	    {{}, "Empty list"},
+	    {{"7"}, "List containing 1 item: <ul><li>7</li></ul>"},
+	    {upTo25, "List containing 25 items: <ul>" + items(first20) + more + "</ul>"},
+	    {first20, "List containing 20 items: <ul>" + items(first20) + "</ul>"},
+	    {first21, "List containing 21 items: <ul>" + items(first20) + more + "</ul>"},
+	    // The 400 bytes are first passed at the fifth summary, which is still shown.
+	    {hundreds, "List containing 10 items: <ul>" + items({hundreds.begin(), hundreds.begin() + 5}) + more + "</ul>"},
+	    {{std::string(500, 'y'), "a", "b"},
+	     "List containing 3 items: <ul>" + items({std::string(500, 'y')}) + more + "</ul>"},
+	    {{"", "   ", "\t", "a b"},
+	     "List containing 4 items: <ul><li>&nbsp;</li><li>&nbsp;</li><li>\t</li><li>a b</li></ul>"},
+	    {{"<b>bold</b> & more"}, "List containing 1 item: <ul><li><b>bold</b> & more</li></ul>"},
 	};
 	for (const Case &c : cases)
 		EXPECT_EQ(summaryOf(c.summaries), c.summary);
@@ -131,7 +130,8 @@ TEST_F(JexListForms, Summaries)
 	JexList_JexText_retain(texts);
 	JexList_JexText_release(texts);
 	JexList_JexReal reals = JexList_JexReal_makeFromString("[0.5,\"nan\"]");
-	EXPECT_EQ(takeText(JexList_JexReal_getSummary(reals)), "List containing 2 items: <ul><li>0.5</li><li>nan</li></ul>");
+	EXPECT_EQ(takeText(JexList_JexReal_getSummary(reals)),
+	          "List containing 2 items: <ul><li>0.5</li><li>nan</li></ul>");
 	JexList_JexReal_retain(reals);
 	JexList_JexReal_release(reals);
 }

@@ -1,8 +1,8 @@
 // The list design, through its generated instances and through an instance over counted integers.
+#include "JexListTestSupport.h"
 #include "JexList_JexInteger.h"
 #include "JexList_JexReal.h"
 #include "JexList_JexText.h"
-#include "JexListTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +98,8 @@ TEST_F(JexList, InsertAndPrepend)
 		uint64_t position;
 		Values result;
 	} cases[] = {
-		{0, {9, 1, 2, 3}}, {1, {9, 1, 2, 3}}, {2, {1, 9, 2, 3}}, {3, {1, 2, 9, 3}}, {4, {1, 2, 3, 9}}, {99, {1, 2, 3, 9}},
+	    {0, {9, 1, 2, 3}}, {1, {9, 1, 2, 3}}, {2, {1, 9, 2, 3}},
+	    {3, {1, 2, 9, 3}}, {4, {1, 2, 3, 9}}, {99, {1, 2, 3, 9}},
 	};
 	for (const Case &c : cases) {
 		HeldIntegers list({1, 2, 3});
@@ -122,13 +123,9 @@ TEST_F(JexList, SetValue)
 		bool grow;
 		Values result;
 	} cases[] = {
-		{{}, 5, true, {0, 0, 0, 0, 7}},
-		{{}, 5, false, {}},
-		{{}, 0, true, {7}},
-		{{1, 2}, 9, false, {1, 7}},
-		{{1, 2}, 0, false, {7, 2}},
-		{{1, 2}, 2, true, {1, 7}},
-		{{1, 2}, 4, true, {1, 2, 0, 7}},
+	    {{}, 5, true, {0, 0, 0, 0, 7}},  {{}, 5, false, {}},         {{}, 0, true, {7}},
+	    {{1, 2}, 9, false, {1, 7}},      {{1, 2}, 0, false, {7, 2}}, {{1, 2}, 2, true, {1, 7}},
+	    {{1, 2}, 4, true, {1, 2, 0, 7}},
 	};
 	for (const Case &c : cases) {
 		HeldIntegers list(c.list);
@@ -224,23 +221,23 @@ TEST_F(JexList, Subset)
 		int64_t start, count;
 		std::optional<Values> result;
 	} cases[] = {
-		{2, 3, Values{2, 3, 4}},
-		{0, 2, Values{1}},
-		{-2, 5, Values{1, 2}},
-		{4, 10, Values{4, 5}},
-		{3, INT64_MAX, Values{3, 4, 5}},
-		{1, 5, Values{1, 2, 3, 4, 5}},
-		{6, 1, std::nullopt},
-		{1, 0, std::nullopt},
-		{1, -1, std::nullopt},
-		{-5, 3, std::nullopt},
-		{INT64_MIN, INT64_MAX, std::nullopt},
-		{INT64_MAX, INT64_MAX, std::nullopt},
-		{INT64_MIN, INT64_MIN, std::nullopt},
+	    {2, 3, Values{2, 3, 4}},
+	    {0, 2, Values{1}},
+	    {-2, 5, Values{1, 2}},
+	    {4, 10, Values{4, 5}},
+	    {3, INT64_MAX, Values{3, 4, 5}},
+	    {1, 5, Values{1, 2, 3, 4, 5}},
+	    {6, 1, std::nullopt},
+	    {1, 0, std::nullopt},
+	    {1, -1, std::nullopt},
+	    {-5, 3, std::nullopt},
+	    {INT64_MIN, INT64_MAX, std::nullopt},
+	    {INT64_MAX, INT64_MAX, std::nullopt},
+	    {INT64_MIN, INT64_MIN, std::nullopt},
 	};
 	for (const Case &c : cases)
 		EXPECT_EQ(takeIntegers(JexListSubset_JexInteger(five, c.start, c.count)), c.result)
-			<< c.start << " " << c.count;
+		    << c.start << " " << c.count;
 	HeldIntegers empty({});
 	EXPECT_EQ(JexListSubset_JexInteger(empty, 1, 1), nullptr);
 	EXPECT_EQ(JexListSubset_JexInteger(nullptr, 1, 1), nullptr);
@@ -321,10 +318,10 @@ TEST_F(JexList, SortWithAnyOrderStaysWithinTheList)
 {
 	static std::mt19937 random(11);
 	bool (*orders[])(int64_t, int64_t) = {
-		[](int64_t, int64_t) { return true; },
-		[](int64_t, int64_t) { return false; },
-		[](int64_t, int64_t) { return random() % 2 == 0; },
-		[](int64_t a, int64_t b) { return a <= b; },
+	    [](int64_t, int64_t) { return true; },
+	    [](int64_t, int64_t) { return false; },
+	    [](int64_t, int64_t) { return random() % 2 == 0; },
+	    [](int64_t a, int64_t b) { return a <= b; },
 	};
 	for (auto order : orders) {
 		CountedTraits::order = order;
@@ -369,14 +366,14 @@ TEST_F(JexList, EqualityAndOrderOfLists)
 		JexList_JexInteger a, b;
 		bool equal, less;
 	} cases[] = {
-		{nullptr, nullptr, true, false},
-		{nullptr, empty, false, true},
-		{empty, nullptr, false, false},
-		{a, a2, true, false},
-		{a, b, false, true},
-		{b, a, false, false},
-		{single, a, false, true}, // shorter first, whatever its elements
-		{a, single, false, false},
+	    {nullptr, nullptr, true, false},
+	    {nullptr, empty, false, true},
+	    {empty, nullptr, false, false},
+	    {a, a2, true, false},
+	    {a, b, false, true},
+	    {b, a, false, false},
+	    {single, a, false, true}, // shorter first, whatever its elements
+	    {a, single, false, false},
 	};
 	for (const Case &c : cases) {
 		EXPECT_EQ(JexList_JexInteger_areEqual(c.a, c.b), c.equal);

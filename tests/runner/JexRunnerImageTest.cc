@@ -8,8 +8,7 @@
 #include <png.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 
 // A 3 × 2 surface whose pixels encode their place: premultiplied BGRA, bottom row first.
 IOSurfaceRef makeSurface()

@@ -17,15 +17,13 @@
 
 extern char **environ;
 
-namespace
-{
+namespace {
 
 using Clock = std::chrono::steady_clock;
 
 // jex-runner started in the background, its standard output read as it comes.
-class Runner
-{
-  public:
+class Runner {
+public:
 	explicit Runner(std::vector<std::string> arguments)
 	{
 		arguments.insert(arguments.begin(), JEX_RUNNER);
@@ -111,7 +109,7 @@ class Runner
 	std::string out;
 	std::string err;
 
-  private:
+private:
 	int outFd = -1, errFd = -1;
 	bool ended = false;
 };
@@ -130,9 +128,8 @@ int waitForProgram(pid_t pid, double seconds)
 	return -1;
 }
 
-class JexRunnerCommand : public ::testing::Test
-{
-  protected:
+class JexRunnerCommand : public ::testing::Test {
+protected:
 	static void SetUpTestSuite() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
 };
 

@@ -6,12 +6,10 @@
 
 #include <cstdlib>
 
-namespace
-{
+namespace {
 
-class JexNodeContextClaims : public ::testing::Test
-{
-  protected:
+class JexNodeContextClaims : public ::testing::Test {
+protected:
 	void SetUp() override
 	{
 		GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -6,8 +6,7 @@
 #include <csignal>
 #include <thread>
 
-namespace
-{
+namespace {
 
 using std::chrono::milliseconds;
 

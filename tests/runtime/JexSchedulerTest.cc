@@ -10,8 +10,7 @@
 #include <set>
 #include <thread>
 
-namespace
-{
+namespace {
 
 using std::chrono::milliseconds;
 

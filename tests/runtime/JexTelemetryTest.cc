@@ -8,8 +8,7 @@
 #include <unistd.h>
 #include <zmq.h>
 
-namespace
-{
+namespace {
 
 TEST(JexTelemetry, anEventReportsItsNodesPortsAndFinishInOrder)
 {

@@ -38,8 +38,7 @@ typedef int64_t TestInteger;
 typedef char *TestText;
 
 // The two value types, as small as the tests need: integers and heap texts.
-namespace
-{
+namespace {
 
 char *format(const char *pattern, ...) __attribute__((format(printf, 1, 2)));
 char *format(const char *pattern, ...)
@@ -148,7 +147,8 @@ JexPortContext *port(JexCompositionState *state, unsigned long node, unsigned lo
 	return jexGetNodeContextPortContext(jexGetNodeContext(state, node), index);
 }
 
-template <class T> T &value(JexCompositionState *state, unsigned long node, unsigned long index)
+template <class T>
+T &value(JexCompositionState *state, unsigned long node, unsigned long index)
 {
 	return *static_cast<T *>(jexGetPortContextData(port(state, node, index)));
 }

@@ -27,9 +27,8 @@ inline std::string JexTestJson_text(json_object *object, const char *key)
 	                                                    : json_object_to_json_string_ext(value, JSON_C_TO_STRING_PLAIN);
 }
 
-class JexTestSession
-{
-  public:
+class JexTestSession {
+public:
 	// environment: NAME=VALUE entries the program starts with.
 	explicit JexTestSession(std::vector<std::string> arguments = {}, std::vector<std::string> environment = {})
 	    : runner(settings(std::move(arguments)))
@@ -84,7 +83,7 @@ class JexTestSession
 		return result;
 	}
 
-  private:
+private:
 	JexRunnerSettings settings(std::vector<std::string> arguments)
 	{
 		JexRunnerSettings result;

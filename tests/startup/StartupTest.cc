@@ -19,8 +19,9 @@ const std::string licenseHeader = "This composition may include software license
 
 TEST(Startup, helpPrintsTheUsageAndWinsOverLicenses)
 {
-	for (auto arguments : std::vector<std::vector<std::string>>{
-	         {JEX_PROGRAM, "--help"}, {JEX_PROGRAM, "--jex-licenses", "--help"}, {JEX_PROGRAM, "--help", "--jex-licenses"}}) {
+	for (auto arguments : std::vector<std::vector<std::string>>{{JEX_PROGRAM, "--help"},
+	                                                            {JEX_PROGRAM, "--jex-licenses", "--help"},
+	                                                            {JEX_PROGRAM, "--help", "--jex-licenses"}}) {
 		JexTestProcessResult result = JexTestProcess_run(arguments);
 		EXPECT_EQ(result.out, usage);
 		EXPECT_EQ(result.exitStatus, 0);
@@ -93,13 +94,14 @@ TEST(Startup, commandLineOptions)
 	};
 	const std::vector<Case> cases = {
 	    {{"-psn_0_12345"}, {"application 1", "application shell initialised"}, {}},
-	    {{"--jex-control=ipc://first", "--jex-control", "ipc://second"}, {"control ipc://second", "application 0"},
+	    {{"--jex-control=ipc://first", "--jex-control", "ipc://second"},
+	     {"control ipc://second", "application 0"},
 	     {"ipc://first", "application shell initialised"}},
 	    {{}, {"runner pid 0, runner pipe -1", "paused 0"}, {}},
 	    {{"--jex-runner-pid=42", "--jex-runner-pipe", "7", "--jex-pause", "--jex-loader=x", "--unknown"},
-	     {"runner pid 42, runner pipe 7", "paused 1"}, {}},
-	    {{"--jex-runner-pid=abc", "--jex-continue-if-runner-dies"},
-	     {"runner pid 0", "continue if runner dies 1"}, {}},
+	     {"runner pid 42, runner pipe 7", "paused 1"},
+	     {}},
+	    {{"--jex-runner-pid=abc", "--jex-continue-if-runner-dies"}, {"runner pid 0", "continue if runner dies 1"}, {}},
 	};
 	for (const Case &c : cases) {
 		std::vector<std::string> arguments = {JEX_STUB_PROGRAM};

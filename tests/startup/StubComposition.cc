@@ -5,10 +5,19 @@
 #include <cstdio>
 
 extern "C" {
-void jexSetup(void) { fprintf(stderr, "stub: setup\n"); }
-void jexCleanup(void) { fprintf(stderr, "stub: cleanup\n"); }
+void jexSetup(void)
+{
+	fprintf(stderr, "stub: setup\n");
+}
+void jexCleanup(void)
+{
+	fprintf(stderr, "stub: cleanup\n");
+}
 void jexInstanceInit(void) {}
 void jexInstanceFini(void) {}
-void jexInstanceTriggerStart(void) { jexStopComposition(nullptr); }
+void jexInstanceTriggerStart(void)
+{
+	jexStopComposition(nullptr);
+}
 void jexInstanceTriggerStop(void) {}
 }

@@ -20,8 +20,7 @@
 
 extern char **environ;
 
-namespace
-{
+namespace {
 
 constexpr unsigned long width = 48, height = 16;
 
@@ -106,9 +105,8 @@ void runHolder(IOSurfaceID id)
 }();
 
 // Another process running this program in a role, talking over its standard input and output.
-class Child
-{
-  public:
+class Child {
+public:
 	explicit Child(const std::string &role)
 	{
 		int toChild[2], fromChild[2];
@@ -176,7 +174,7 @@ class Child
 		wait();
 	}
 
-  private:
+private:
 	pid_t pid = -1;
 	FILE *input, *output;
 };

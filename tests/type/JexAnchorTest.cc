@@ -13,22 +13,22 @@ TEST(JexAnchor, ReadsNamesAndObjects)
 		const char *json;
 		JexAnchor anchor;
 	} cases[] = {
-		{"\"left-top\"", 0},
-		{"\"center-center\"", 5},
-		{"\"right-bottom\"", 10},
-		{"\"right-center\"", 6},
-		// The missing second part reads as top; capitals fill nothing.
-		{"\"center\"", 1},
-		{"\"Left-Top\"", 0},
-		{"\"center-\"", 1},
-		// A first part cut at six letters leaves no hyphen where the pattern wants it.
-		{"\"centers-bottom\"", 1},
-		{"\"bottom-right\"", 0},
-		{"{\"verticalAlignment\": \"bottom\"}", 9},
-		{"{\"horizontalAlignment\": \"right\", \"verticalAlignment\": \"top\"}", 2},
-		{"{}", 5},
-		{"null", 5},
-		{"7", 5},
+	    {"\"left-top\"", 0},
+	    {"\"center-center\"", 5},
+	    {"\"right-bottom\"", 10},
+	    {"\"right-center\"", 6},
+	    // The missing second part reads as top; capitals fill nothing.
+	    {"\"center\"", 1},
+	    {"\"Left-Top\"", 0},
+	    {"\"center-\"", 1},
+	    // A first part cut at six letters leaves no hyphen where the pattern wants it.
+	    {"\"centers-bottom\"", 1},
+	    {"\"bottom-right\"", 0},
+	    {"{\"verticalAlignment\": \"bottom\"}", 9},
+	    {"{\"horizontalAlignment\": \"right\", \"verticalAlignment\": \"top\"}", 2},
+	    {"{}", 5},
+	    {"null", 5},
+	    {"7", 5},
 	};
 	for (const auto &c : cases)
 		EXPECT_EQ(JexAnchor_makeFromString(c.json), c.anchor) << c.json;
@@ -40,13 +40,13 @@ TEST(JexAnchor, WritesAndSummarises)
 		JexAnchor anchor;
 		const char *string, *summary;
 	} cases[] = {
-		{0, "\"left-top\"", "Top Left"},
-		{5, "\"center-center\"", "Center"},
-		{6, "\"right-center\"", "Center Right"},
-		{9, "\"center-bottom\"", "Bottom Center"},
-		{10, "\"right-bottom\"", "Bottom Right"},
-		// Bits above bit 3 play no part.
-		{16 + 5, "\"center-center\"", "Center"},
+	    {0, "\"left-top\"", "Top Left"},
+	    {5, "\"center-center\"", "Center"},
+	    {6, "\"right-center\"", "Center Right"},
+	    {9, "\"center-bottom\"", "Bottom Center"},
+	    {10, "\"right-bottom\"", "Bottom Right"},
+	    // Bits above bit 3 play no part.
+	    {16 + 5, "\"center-center\"", "Center"},
 	};
 	for (const auto &c : cases) {
 		std::string string = takeText(JexAnchor_getString(c.anchor));

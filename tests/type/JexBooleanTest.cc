@@ -13,9 +13,9 @@ TEST(JexBoolean, ReadsJson)
 		const char *json;
 		JexBoolean value;
 	} cases[] = {
-		{"true", 1}, {"false", 0}, {"\"No\"", 0}, {"\"false\"", 0}, {"\"Fine\"", 0}, {"\"n\"", 0},
-		{"\"0\"", 1}, {"\"yes\"", 1}, {"\"\"", 0}, {"7", 1}, {"0", 0}, {"0.0", 0}, {"-0.5", 1},
-		{"null", 0}, {"{}", 0}, {"[1]", 0}, {"not json", 0},
+	    {"true", 1},  {"false", 0},   {"\"No\"", 0}, {"\"false\"", 0}, {"\"Fine\"", 0}, {"\"n\"", 0},
+	    {"\"0\"", 1}, {"\"yes\"", 1}, {"\"\"", 0},   {"7", 1},         {"0", 0},        {"0.0", 0},
+	    {"-0.5", 1},  {"null", 0},    {"{}", 0},     {"[1]", 0},       {"not json", 0},
 	};
 	for (const Case &c : cases)
 		EXPECT_EQ(JexBoolean_makeFromString(c.json), c.value) << c.json;

@@ -15,7 +15,7 @@ namespace {
 void expectColor(JexColor actual, JexColor expected, const std::string &context, float tolerance = 1e-6f)
 {
 	EXPECT_TRUE(JexColor_areEqualWithinTolerance(actual, expected, tolerance))
-		<< context << ": got " << actual.r << ", " << actual.g << ", " << actual.b << ", " << actual.a;
+	    << context << ": got " << actual.r << ", " << actual.g << ", " << actual.b << ", " << actual.a;
 }
 
 // A list of the colours, retained; the caller releases it.
@@ -34,27 +34,27 @@ TEST(JexColor, EveryJsonFormReadsToItsColour)
 		const char *json;
 		JexColor color;
 	} cases[] = {
-		{"[0.2, 0.4]", {.2f, .4f, 0, 1}},
-		{"[1, 2, 3, 4, 5]", {1, 2, 3, 4}},
-		{"[]", {0, 0, 0, 1}},
-		{"\"#f00\"", {1, 0, 0, 1}},
-		{"\"#ff00\"", {1, 1, 0, 0}},
-		{"\"#FF0000\"", {1, 0, 0, 1}},
-		{"\"#FF000080\"", {1, 0, 0, 128 / 255.f}},
-		{"\"#0a1B2c3D\"", {10 / 255.f, 27 / 255.f, 44 / 255.f, 61 / 255.f}},
-		// Characters that aren't digits count as 0; other lengths keep opaque black.
-		{"\"#xyz\"", {0, 0, 0, 1}},
-		{"\"#ff000\"", {0, 0, 0, 1}},
-		{"\"#ff00000\"", {0, 0, 0, 1}},
-		{"\"#\"", {0, 0, 0, 1}},
-		{"\"1, 0.5\"", {1, .5f, 0, 1}},
-		{"\"0.1,0.2,  0.3, 0.4\"", {.1f, .2f, .3f, .4f}},
-		{"\"red\"", {0, 0, 0, 1}},
-		{"{\"r\": 1}", {1, 0, 0, 1}},
-		{"{\"g\": \"0.5\", \"a\": 0}", {0, .5f, 0, 0}},
-		{"{\"R\": 1, \"G\": 1}", {0, 0, 0, 1}},
-		{"null", {0, 0, 0, 1}},
-		{"42", {0, 0, 0, 1}},
+	    {"[0.2, 0.4]", {.2f, .4f, 0, 1}},
+	    {"[1, 2, 3, 4, 5]", {1, 2, 3, 4}},
+	    {"[]", {0, 0, 0, 1}},
+	    {"\"#f00\"", {1, 0, 0, 1}},
+	    {"\"#ff00\"", {1, 1, 0, 0}},
+	    {"\"#FF0000\"", {1, 0, 0, 1}},
+	    {"\"#FF000080\"", {1, 0, 0, 128 / 255.f}},
+	    {"\"#0a1B2c3D\"", {10 / 255.f, 27 / 255.f, 44 / 255.f, 61 / 255.f}},
+	    // Characters that aren't digits count as 0; other lengths keep opaque black.
+	    {"\"#xyz\"", {0, 0, 0, 1}},
+	    {"\"#ff000\"", {0, 0, 0, 1}},
+	    {"\"#ff00000\"", {0, 0, 0, 1}},
+	    {"\"#\"", {0, 0, 0, 1}},
+	    {"\"1, 0.5\"", {1, .5f, 0, 1}},
+	    {"\"0.1,0.2,  0.3, 0.4\"", {.1f, .2f, .3f, .4f}},
+	    {"\"red\"", {0, 0, 0, 1}},
+	    {"{\"r\": 1}", {1, 0, 0, 1}},
+	    {"{\"g\": \"0.5\", \"a\": 0}", {0, .5f, 0, 0}},
+	    {"{\"R\": 1, \"G\": 1}", {0, 0, 0, 1}},
+	    {"null", {0, 0, 0, 1}},
+	    {"42", {0, 0, 0, 1}},
 	};
 	for (const auto &c : cases)
 		expectColor(JexColor_makeFromString(c.json), c.color, c.json);
@@ -66,14 +66,15 @@ TEST(JexColor, JsonTextRoundTripsNonFiniteComponentsAsTexts)
 		JexColor color;
 		const char *string;
 	} cases[] = {
-		{{1, .5f, 0, 1}, "{\"r\":1.0,\"g\":0.5,\"b\":0.0,\"a\":1.0}"},
-		{{NAN, INFINITY, -INFINITY, 2}, "{\"r\":\"nan\",\"g\":\"inf\",\"b\":\"-inf\",\"a\":2.0}"},
+	    {{1, .5f, 0, 1}, "{\"r\":1.0,\"g\":0.5,\"b\":0.0,\"a\":1.0}"},
+	    {{NAN, INFINITY, -INFINITY, 2}, "{\"r\":\"nan\",\"g\":\"inf\",\"b\":\"-inf\",\"a\":2.0}"},
 	};
 	for (const auto &c : cases) {
 		std::string string = takeText(JexColor_getString(c.color));
 		EXPECT_EQ(string, c.string);
 		JexColor back = JexColor_makeFromString(string.c_str());
-		for (auto [read, written] : {std::pair{back.r, c.color.r}, {back.g, c.color.g}, {back.b, c.color.b}, {back.a, c.color.a}})
+		for (auto [read, written] :
+		     {std::pair{back.r, c.color.r}, {back.g, c.color.g}, {back.b, c.color.b}, {back.a, c.color.a}})
 			EXPECT_TRUE(std::isnan(written) ? std::isnan(read) : read == written) << string;
 	}
 }
@@ -84,9 +85,9 @@ TEST(JexColor, HexTextsTruncateClampAndRoundTrip)
 		JexColor color;
 		const char *hex, *hexWithAlpha;
 	} cases[] = {
-		{{1, .5f, 0, 1}, "#ff7f00", "#ff7f00ff"},
-		{{2, -1, NAN, .5f}, "#ff0000", "#ff00007f"},
-		{{10 / 255.f, 27 / 255.f, 44 / 255.f, 0}, "#0a1b2c", "#0a1b2c00"},
+	    {{1, .5f, 0, 1}, "#ff7f00", "#ff7f00ff"},
+	    {{2, -1, NAN, .5f}, "#ff0000", "#ff00007f"},
+	    {{10 / 255.f, 27 / 255.f, 44 / 255.f, 0}, "#0a1b2c", "#0a1b2c00"},
 	};
 	for (const auto &c : cases) {
 		for (bool alpha : {false, true}) {
@@ -99,7 +100,8 @@ TEST(JexColor, HexTextsTruncateClampAndRoundTrip)
 	// Every 8-bit colour comes back from its hex text.
 	std::mt19937 random(5);
 	for (int i = 0; i < 200; ++i) {
-		JexColor color = {random() % 256 / 255.f, random() % 256 / 255.f, random() % 256 / 255.f, random() % 256 / 255.f};
+		JexColor color = {random() % 256 / 255.f, random() % 256 / 255.f, random() % 256 / 255.f,
+		                  random() % 256 / 255.f};
 		JexText hex = JexColor_getHex(color, true);
 		JexText_retain(hex);
 		json_object *json = json_object_new_string(hex);
@@ -199,17 +201,17 @@ TEST(JexColor, BrightnessMeasures)
 		JexColor color;
 		double brightness;
 	} cases[] = {
-		{JexColorBrightness_PerceptualLuminance, halfWhite, .5},
-		{JexColorBrightness_RelativeLuminance, halfWhite, .5},
-		{JexColorBrightness_Maximum, halfWhite, .5},
-		{9, halfWhite, .5},
-		{100, {0, 0, 0, .25f}, .25},
-		{JexColorBrightness_Lightness, {1, .5f, 0, 1}, .5},
-		{JexColorBrightness_Average, {1, .5f, 0, 1}, .5},
-		{JexColorBrightness_Minimum, {1, .5f, .25f, 1}, .25},
-		{JexColorBrightness_Red, {1, .5f, .25f, .5f}, .5},
-		{JexColorBrightness_Green, {1, .5f, .25f, .5f}, .25},
-		{JexColorBrightness_Blue, {1, .5f, .25f, .5f}, .125},
+	    {JexColorBrightness_PerceptualLuminance, halfWhite, .5},
+	    {JexColorBrightness_RelativeLuminance, halfWhite, .5},
+	    {JexColorBrightness_Maximum, halfWhite, .5},
+	    {9, halfWhite, .5},
+	    {100, {0, 0, 0, .25f}, .25},
+	    {JexColorBrightness_Lightness, {1, .5f, 0, 1}, .5},
+	    {JexColorBrightness_Average, {1, .5f, 0, 1}, .5},
+	    {JexColorBrightness_Minimum, {1, .5f, .25f, 1}, .25},
+	    {JexColorBrightness_Red, {1, .5f, .25f, .5f}, .5},
+	    {JexColorBrightness_Green, {1, .5f, .25f, .5f}, .25},
+	    {JexColorBrightness_Blue, {1, .5f, .25f, .5f}, .125},
 	};
 	for (const auto &c : cases)
 		EXPECT_NEAR(JexColor_brightness(c.color, c.mode), c.brightness, 1e-12) << "mode " << c.mode;

@@ -73,7 +73,7 @@ TEST(JexFont, Summaries)
 	EXPECT_EQ(summary.rfind("Avenir-Black 24pt<ul>", 0), 0u) << summary;
 	EXPECT_NE(summary.find("</li><li>underlined</li><li>Right-aligned</li><li>character spacing: 1.5</li>"),
 	          std::string::npos)
-		<< summary;
+	    << summary;
 	JexFont_release(font);
 }
 

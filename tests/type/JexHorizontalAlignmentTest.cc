@@ -13,10 +13,10 @@ TEST(JexHorizontalAlignment, JsonNamesSummariesAndOrder)
 		JexHorizontalAlignment value;
 		const char *string, *summary;
 	} cases[] = {
-		{JexHorizontalAlignment_Left, "\"left\"", "Left"},
-		{JexHorizontalAlignment_Center, "\"center\"", "Center"},
-		{JexHorizontalAlignment_Right, "\"right\"", "Right"},
-		{JexHorizontalAlignment(7), "\"left\"", "Left"},
+	    {JexHorizontalAlignment_Left, "\"left\"", "Left"},
+	    {JexHorizontalAlignment_Center, "\"center\"", "Center"},
+	    {JexHorizontalAlignment_Right, "\"right\"", "Right"},
+	    {JexHorizontalAlignment(7), "\"left\"", "Left"},
 	};
 	for (const auto &c : cases) {
 		EXPECT_EQ(takeText(JexHorizontalAlignment_getString(c.value)), c.string);

@@ -15,8 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
 std::string take(char *text)
 {
@@ -26,7 +25,8 @@ std::string take(char *text)
 }
 
 // Reads a JSON text through the type's reader.
-template <typename T> T readJson(T (*makeFromJson)(json_object *), const char *jsonText)
+template <typename T>
+T readJson(T (*makeFromJson)(json_object *), const char *jsonText)
 {
 	json_object *js = jsonText ? json_tokener_parse(jsonText) : nullptr;
 	T value = makeFromJson(js);
@@ -34,7 +34,8 @@ template <typename T> T readJson(T (*makeFromJson)(json_object *), const char *j
 	return value;
 }
 
-template <typename T> std::string writeJson(json_object *(*getJson)(T), T value)
+template <typename T>
+std::string writeJson(json_object *(*getJson)(T), T value)
 {
 	json_object *js = getJson(value);
 	std::string s = json_object_to_json_string_ext(js, 0);

@@ -13,8 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
 using JexGlTest::LogCapture;
 using JexGlTest::ReadbackCounter;

@@ -18,25 +18,25 @@ TEST(JexInteger, ReadsJson)
 		const char *json;
 		JexInteger value;
 	} cases[] = {
-		{"7", 7},
-		{"-9223372036854775808", smallest},
-		{"2.9", 2},
-		{"-3.9", -3},
-		{"\"2.9\"", 2},
-		{"\"-3.9\"", -3},
-		{"\"12abc\"", 12},
-		{"\" 42\"", 42},
-		{"\"abc\"", 0},
-		{"\"0x1A\"", 0},
-		{"\"1e3\"", 1000},
-		{"true", 0},
-		{"{\"a\":1}", 0},
-		{"[5]", 0},
-		{"null", 0},
-		{"not json", 0},
-		// Beyond 64 bits: the nearest end of the range, not an undefined conversion.
-		{"1e30", largest},
-		{"\"-1e30\"", smallest},
+	    {"7", 7},
+	    {"-9223372036854775808", smallest},
+	    {"2.9", 2},
+	    {"-3.9", -3},
+	    {"\"2.9\"", 2},
+	    {"\"-3.9\"", -3},
+	    {"\"12abc\"", 12},
+	    {"\" 42\"", 42},
+	    {"\"abc\"", 0},
+	    {"\"0x1A\"", 0},
+	    {"\"1e3\"", 1000},
+	    {"true", 0},
+	    {"{\"a\":1}", 0},
+	    {"[5]", 0},
+	    {"null", 0},
+	    {"not json", 0},
+	    // Beyond 64 bits: the nearest end of the range, not an undefined conversion.
+	    {"1e30", largest},
+	    {"\"-1e30\"", smallest},
 	};
 	for (const Case &c : cases)
 		EXPECT_EQ(JexInteger_makeFromString(c.json), c.value) << c.json;
@@ -62,11 +62,11 @@ TEST(JexInteger, MinimumAndMaximumWithPositions)
 		std::vector<JexInteger> values;
 		JexInteger min, minPosition, max, maxPosition;
 	} cases[] = {
-		{{}, 0, 0, 0, 0},
-		{{3, 1, 4, 1, 5}, 1, 2, 5, 5},
-		{{7, 7}, 7, 1, 7, 1},
-		{{largest, largest}, largest, 0, largest, 1},
-		{{smallest}, smallest, 1, smallest, 0},
+	    {{}, 0, 0, 0, 0},
+	    {{3, 1, 4, 1, 5}, 1, 2, 5, 5},
+	    {{7, 7}, 7, 1, 7, 1},
+	    {{largest, largest}, largest, 0, largest, 1},
+	    {{smallest}, smallest, 1, smallest, 0},
 	};
 	for (const Case &c : cases) {
 		JexInteger position = -1;
@@ -82,23 +82,23 @@ TEST(JexInteger, Wrap)
 	struct Case {
 		JexInteger value, minimum, maximum, wrapped;
 	} cases[] = {
-		{-1, 0, 9, 9},
-		{-10, 0, 9, 0},
-		{10, 0, 9, 0},
-		{25, 0, 9, 5},
-		{5, 9, 0, 5},
-		{12, 9, 0, 2},
-		{3, 3, 3, 3},
-		{4, 3, 3, 3},
-		// Ranges whose size overflows 64 bits stay within their bounds.
-		{largest, smallest, largest, largest},
-		{smallest, smallest + 1, largest, largest},
-		{largest, -10, largest - 1, -10},
-		{smallest, -1, largest, 1},
+	    {-1, 0, 9, 9},
+	    {-10, 0, 9, 0},
+	    {10, 0, 9, 0},
+	    {25, 0, 9, 5},
+	    {5, 9, 0, 5},
+	    {12, 9, 0, 2},
+	    {3, 3, 3, 3},
+	    {4, 3, 3, 3},
+	    // Ranges whose size overflows 64 bits stay within their bounds.
+	    {largest, smallest, largest, largest},
+	    {smallest, smallest + 1, largest, largest},
+	    {largest, -10, largest - 1, -10},
+	    {smallest, -1, largest, 1},
 	};
 	for (const Case &c : cases)
 		EXPECT_EQ(JexInteger_wrap(c.value, c.minimum, c.maximum), c.wrapped)
-			<< c.value << " in " << c.minimum << ".." << c.maximum;
+		    << c.value << " in " << c.minimum << ".." << c.maximum;
 }
 
 TEST(JexInteger, RandomStaysInRange)
@@ -116,8 +116,11 @@ TEST(JexInteger, RandomStaysInRange)
 	// Ranges of 2^32 values or more, and those whose size overflows.
 	struct Range {
 		JexInteger minimum, maximum;
-	} ranges[] = {{0, JexInteger(1) << 33}, {-(JexInteger(1) << 40), JexInteger(1) << 40},
-	              {smallest, largest}, {smallest / 2 - 5, largest / 2 + 5}, {-1, largest}};
+	} ranges[] = {{0, JexInteger(1) << 33},
+	              {-(JexInteger(1) << 40), JexInteger(1) << 40},
+	              {smallest, largest},
+	              {smallest / 2 - 5, largest / 2 + 5},
+	              {-1, largest}};
 	for (const Range &r : ranges) {
 		bool beyond32Bits = false;
 		for (int i = 0; i < 200; ++i) {
@@ -159,7 +162,7 @@ TEST(JexInteger, RandomWithStateRepeats)
 TEST(JexInteger, HexDigits)
 {
 	for (int c = 0; c < 256; ++c) {
-		JexInteger expected = c >= '0' && c <= '9' ? c - '0'
+		JexInteger expected = c >= '0' && c <= '9'   ? c - '0'
 		                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
 		                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
 		                                             : 0;

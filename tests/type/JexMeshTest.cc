@@ -11,15 +11,13 @@
 #include <cstring>
 #include <vector>
 
-namespace
-{
+namespace {
 
 using JexGlTest::LogCapture;
 
 // Counts buffer read-backs while it lives.
-class BufferReadCounter
-{
-  public:
+class BufferReadCounter {
+public:
 	BufferReadCounter()
 	{
 		table = *JexGlFunctions_getDefault();
@@ -30,7 +28,7 @@ class BufferReadCounter
 	~BufferReadCounter() { JexGlContext_setFunctions(previous); }
 	int count() const { return reads(); }
 
-  private:
+private:
 	static std::atomic<int> &reads()
 	{
 		static std::atomic<int> r{0};
@@ -53,7 +51,8 @@ std::vector<float> series(size_t count, float start)
 	return values;
 }
 
-template <typename T> T *owned(const std::vector<T> &values)
+template <typename T>
+T *owned(const std::vector<T> &values)
 {
 	if (values.empty())
 		return nullptr;
@@ -62,7 +61,8 @@ template <typename T> T *owned(const std::vector<T> &values)
 	return copy;
 }
 
-template <typename T> void expectArray(const T *actual, const std::vector<T> &expected, const char *what)
+template <typename T>
+void expectArray(const T *actual, const std::vector<T> &expected, const char *what)
 {
 	if (expected.empty()) {
 		EXPECT_EQ(actual, nullptr) << what;

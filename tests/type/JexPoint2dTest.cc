@@ -14,22 +14,22 @@ TEST(JexPoint2d, ReadsEveryJsonForm)
 		const char *json;
 		float x, y;
 	} cases[] = {
-		{"[1]", 1, 0},
-		{"[1, 2, 3]", 1, 2},
-		{"[]", 0, 0},
-		{"\"3, 4\"", 3, 4},
-		{"\"3,4\"", 3, 4},
-		{"\"3,   \\t4\"", 3, 4},
-		// The comma must follow the number directly.
-		{"\"3 , 4\"", 3, 0},
-		{"\"abc\"", 0, 0},
-		{"{\"X\": 5, \"y\": 6}", 5, 6},
-		{"{\"x\": 1, \"X\": 2}", 1, 0},
-		// Members are reals: texts read by their leading number, booleans as text (0).
-		{"{\"x\": \"2.5kg\", \"y\": true}", 2.5f, 0},
-		{"7", 0, 0},
-		{"null", 0, 0},
-		{"not json", 0, 0},
+	    {"[1]", 1, 0},
+	    {"[1, 2, 3]", 1, 2},
+	    {"[]", 0, 0},
+	    {"\"3, 4\"", 3, 4},
+	    {"\"3,4\"", 3, 4},
+	    {"\"3,   \\t4\"", 3, 4},
+	    // The comma must follow the number directly.
+	    {"\"3 , 4\"", 3, 0},
+	    {"\"abc\"", 0, 0},
+	    {"{\"X\": 5, \"y\": 6}", 5, 6},
+	    {"{\"x\": 1, \"X\": 2}", 1, 0},
+	    // Members are reals: texts read by their leading number, booleans as text (0).
+	    {"{\"x\": \"2.5kg\", \"y\": true}", 2.5f, 0},
+	    {"7", 0, 0},
+	    {"null", 0, 0},
+	    {"not json", 0, 0},
 	};
 	for (const auto &c : cases) {
 		JexPoint2d p = JexPoint2d_makeFromString(c.json);
@@ -45,9 +45,9 @@ TEST(JexPoint2d, TextFormAndSummaryRoundTrip)
 		const char *string;
 		const char *summary;
 	} cases[] = {
-		{{1.5f, -2}, "{\"x\":1.5,\"y\":-2.0}", "1.5, -2"},
-		{{0, 1e-20f}, "{\"x\":0.0,\"y\":9.9999996826552254e-21}", "0, 1e-20"},
-		{{NAN, INFINITY}, "{\"x\":\"nan\",\"y\":\"inf\"}", "nan, inf"},
+	    {{1.5f, -2}, "{\"x\":1.5,\"y\":-2.0}", "1.5, -2"},
+	    {{0, 1e-20f}, "{\"x\":0.0,\"y\":9.9999996826552254e-21}", "0, 1e-20"},
+	    {{NAN, INFINITY}, "{\"x\":\"nan\",\"y\":\"inf\"}", "nan, inf"},
 	};
 	for (const auto &c : cases) {
 		std::string string = takeText(JexPoint2d_getString(c.point));

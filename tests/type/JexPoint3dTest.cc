@@ -32,14 +32,14 @@ TEST(JexPoint3d, ReadsMembersWithJsonCsDoubleGetter)
 		const char *json;
 		float x, y, z;
 	} cases[] = {
-		{"[1, 2]", 1, 2, 0},
-		{"\"1, 2, 3\"", 1, 2, 3},
-		{"\"1, 2 3\"", 1, 2, 0},
-		{"{\"Z\": 3, \"x\": 1}", 1, 0, 3},
-		// json-c's getter: a boolean is 1, a whole numeric text its number, other text 0.
-		{"{\"x\": true, \"y\": \"2.5\", \"z\": \"2.5kg\"}", 1, 2.5f, 0},
-		{"{\"x\": NaN}", NAN, 0, 0},
-		{"{\"x\": \"nan\", \"y\": \"-inf\"}", NAN, -INFINITY, 0},
+	    {"[1, 2]", 1, 2, 0},
+	    {"\"1, 2, 3\"", 1, 2, 3},
+	    {"\"1, 2 3\"", 1, 2, 0},
+	    {"{\"Z\": 3, \"x\": 1}", 1, 0, 3},
+	    // json-c's getter: a boolean is 1, a whole numeric text its number, other text 0.
+	    {"{\"x\": true, \"y\": \"2.5\", \"z\": \"2.5kg\"}", 1, 2.5f, 0},
+	    {"{\"x\": NaN}", NAN, 0, 0},
+	    {"{\"x\": \"nan\", \"y\": \"-inf\"}", NAN, -INFINITY, 0},
 	};
 	for (const auto &c : cases) {
 		JexPoint3d p = JexPoint3d_makeFromString(c.json);

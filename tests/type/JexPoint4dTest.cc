@@ -14,10 +14,10 @@ TEST(JexPoint4d, ReadsWritesAndCompares)
 		const char *json;
 		JexPoint4d point;
 	} reads[] = {
-		{"[1]", {1, 0, 0, 0}},
-		{"\"1, 2, 3, 4\"", {1, 2, 3, 4}},
-		{"{\"W\": 4, \"z\": 3}", {0, 0, 3, 4}},
-		{"{\"w\": \"inf\"}", {0, 0, 0, INFINITY}},
+	    {"[1]", {1, 0, 0, 0}},
+	    {"\"1, 2, 3, 4\"", {1, 2, 3, 4}},
+	    {"{\"W\": 4, \"z\": 3}", {0, 0, 3, 4}},
+	    {"{\"w\": \"inf\"}", {0, 0, 0, INFINITY}},
 	};
 	for (const auto &r : reads)
 		EXPECT_TRUE(JexPoint4d_areEqual(JexPoint4d_makeFromString(r.json), r.point)) << r.json;

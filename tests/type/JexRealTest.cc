@@ -18,7 +18,7 @@ TEST(JexReal, JsonRoundTrips)
 		JexReal value;
 		const char *string;
 	} cases[] = {
-		{1.5, "1.5"}, {-2.0, "-2.0"}, {0, "0.0"}, {NAN, "\"nan\""}, {inf, "\"inf\""}, {-inf, "\"-inf\""},
+	    {1.5, "1.5"}, {-2.0, "-2.0"}, {0, "0.0"}, {NAN, "\"nan\""}, {inf, "\"inf\""}, {-inf, "\"-inf\""},
 	};
 	for (const Case &c : cases) {
 		std::string text = takeText(JexReal_getString(c.value));
@@ -32,8 +32,8 @@ TEST(JexReal, JsonRoundTrips)
 	struct Reading {
 		const char *json;
 		JexReal value;
-	} readings[] = {{"3", 3.0}, {"\"2.5\"", 2.5}, {"\"2.5kg\"", 2.5}, {"\"abc\"", 0}, {"true", 0},
-	                {"null", 0}, {"not json", 0}, {"[1]", 0}};
+	} readings[] = {{"3", 3.0},  {"\"2.5\"", 2.5}, {"\"2.5kg\"", 2.5}, {"\"abc\"", 0},
+	                {"true", 0}, {"null", 0},      {"not json", 0},    {"[1]", 0}};
 	for (const Reading &r : readings)
 		EXPECT_EQ(JexReal_makeFromString(r.json), r.value) << r.json;
 	EXPECT_EQ(JexReal_makeFromJson(nullptr), 0);
@@ -55,8 +55,8 @@ TEST(JexReal, EqualityWithinTolerance)
 		JexReal a, b;
 		bool equal;
 	} cases[] = {
-		{0, 1e-5, true}, {0, 2e-5, false}, {inf, inf, true}, {-inf, -inf, true}, {inf, -inf, false},
-		{inf, DBL_MAX, false}, {NAN, NAN, false}, {NAN, 0, false}, {1, 1.000001, true},
+	    {0, 1e-5, true},       {0, 2e-5, false},  {inf, inf, true}, {-inf, -inf, true},  {inf, -inf, false},
+	    {inf, DBL_MAX, false}, {NAN, NAN, false}, {NAN, 0, false},  {1, 1.000001, true},
 	};
 	for (const Case &c : cases) {
 		EXPECT_EQ(JexReal_areEqual(c.a, c.b), c.equal) << c.a << " " << c.b;

@@ -11,8 +11,8 @@ namespace {
 void expectRectangle(JexRectangle actual, JexRectangle expected, const char *context)
 {
 	EXPECT_TRUE(JexRectangle_areEqual(actual, expected))
-		<< context << ": got centre " << actual.center.x << ", " << actual.center.y << " size " << actual.size.x
-		<< ", " << actual.size.y;
+	    << context << ": got centre " << actual.center.x << ", " << actual.center.y << " size " << actual.size.x << ", "
+	    << actual.size.y;
 }
 
 TEST(JexRectangle, JsonTextSummaryAndReading)
@@ -27,10 +27,10 @@ TEST(JexRectangle, JsonTextSummaryAndReading)
 		const char *json;
 		JexRectangle rectangle;
 	} reads[] = {
-		{"{\"center\": [1, 2], \"size\": \"3, 4\"}", JexRectangle_make(1, 2, 3, 4)},
-		{"{\"size\": {\"X\": 5}}", JexRectangle_make(0, 0, 5, 0)},
-		{"[1, 2, 3, 4]", JexRectangle_make(0, 0, 0, 0)},
-		{"null", JexRectangle_make(0, 0, 0, 0)},
+	    {"{\"center\": [1, 2], \"size\": \"3, 4\"}", JexRectangle_make(1, 2, 3, 4)},
+	    {"{\"size\": {\"X\": 5}}", JexRectangle_make(0, 0, 5, 0)},
+	    {"[1, 2, 3, 4]", JexRectangle_make(0, 0, 0, 0)},
+	    {"null", JexRectangle_make(0, 0, 0, 0)},
 	};
 	for (const auto &c : reads)
 		expectRectangle(JexRectangle_makeFromString(c.json), c.rectangle, c.json);
@@ -42,13 +42,18 @@ TEST(JexRectangle, IntersectionNeedsAnOverlapBeyondTheSlack)
 		const char *name;
 		JexRectangle a, b, intersection;
 	} cases[] = {
-		{"sharing an edge", JexRectangle_make(0, 0, 1, 1), JexRectangle_make(1, 0, 1, 1), JexRectangle_make(0, 0, 0, 0)},
-		{"overlapping by 0.001", JexRectangle_make(0, 0, 1, 1), JexRectangle_make(.999f, 0, 1, 1),
-		 JexRectangle_make(.4995f, 0, .001f, 1)},
-		{"itself", JexRectangle_make(3, -2, 1.5f, 7), JexRectangle_make(3, -2, 1.5f, 7), JexRectangle_make(3, -2, 1.5f, 7)},
-		{"apart vertically", JexRectangle_make(0, 0, 1, 1), JexRectangle_make(0, 5, 1, 1), JexRectangle_make(0, 0, 0, 0)},
-		{"a negative width", JexRectangle_make(0, 0, -2, 1), JexRectangle_make(0, 0, 1, 1), JexRectangle_make(0, 0, 0, 0)},
-		{"one inside the other", JexRectangle_make(0, 0, 4, 4), JexRectangle_make(1, 1, 1, 1), JexRectangle_make(1, 1, 1, 1)},
+	    {"sharing an edge", JexRectangle_make(0, 0, 1, 1), JexRectangle_make(1, 0, 1, 1),
+	     JexRectangle_make(0, 0, 0, 0)},
+	    {"overlapping by 0.001", JexRectangle_make(0, 0, 1, 1), JexRectangle_make(.999f, 0, 1, 1),
+	     JexRectangle_make(.4995f, 0, .001f, 1)},
+	    {"itself", JexRectangle_make(3, -2, 1.5f, 7), JexRectangle_make(3, -2, 1.5f, 7),
+	     JexRectangle_make(3, -2, 1.5f, 7)},
+	    {"apart vertically", JexRectangle_make(0, 0, 1, 1), JexRectangle_make(0, 5, 1, 1),
+	     JexRectangle_make(0, 0, 0, 0)},
+	    {"a negative width", JexRectangle_make(0, 0, -2, 1), JexRectangle_make(0, 0, 1, 1),
+	     JexRectangle_make(0, 0, 0, 0)},
+	    {"one inside the other", JexRectangle_make(0, 0, 4, 4), JexRectangle_make(1, 1, 1, 1),
+	     JexRectangle_make(1, 1, 1, 1)},
 	};
 	for (const auto &c : cases) {
 		expectRectangle(JexRectangle_intersection(c.a, c.b), c.intersection, c.name);
@@ -71,13 +76,13 @@ TEST(JexRectangle, EdgesAndCornersAreInside)
 		JexPoint2d point;
 		bool inside;
 	} cases[] = {
-		{{0, 0}, true},
-		{{1, 0}, true},
-		{{-1, .5f}, true},
-		{{1, -.5f}, true},
-		{{std::nextafter(1.f, 2.f), 0}, false},
-		{{0, std::nextafter(-.5f, -1.f)}, false},
-		{{NAN, 0}, false},
+	    {{0, 0}, true},
+	    {{1, 0}, true},
+	    {{-1, .5f}, true},
+	    {{1, -.5f}, true},
+	    {{std::nextafter(1.f, 2.f), 0}, false},
+	    {{0, std::nextafter(-.5f, -1.f)}, false},
+	    {{NAN, 0}, false},
 	};
 	for (const auto &c : cases)
 		EXPECT_EQ(JexRectangle_isPointInside(r, c.point), c.inside) << c.point.x << ", " << c.point.y;

@@ -13,11 +13,11 @@ TEST(JexTextCase, FormsOfEachValue)
 		JexTextCase value;
 		const char *string, *summary;
 	} cases[] = {
-		{JexTextCase_Lower, "\"lower\"", "Lowercase all"},
-		{JexTextCase_Upper, "\"upper\"", "Uppercase all"},
-		{JexTextCase_Word, "\"word\"", "Uppercase first letter of each word"},
-		{JexTextCase_Sentence, "\"sentence\"", "Uppercase first letter of each sentence"},
-		{static_cast<JexTextCase>(7), "\"sentence\"", "Uppercase first letter of each sentence"},
+	    {JexTextCase_Lower, "\"lower\"", "Lowercase all"},
+	    {JexTextCase_Upper, "\"upper\"", "Uppercase all"},
+	    {JexTextCase_Word, "\"word\"", "Uppercase first letter of each word"},
+	    {JexTextCase_Sentence, "\"sentence\"", "Uppercase first letter of each sentence"},
+	    {static_cast<JexTextCase>(7), "\"sentence\"", "Uppercase first letter of each sentence"},
 	};
 	for (const Case &c : cases) {
 		EXPECT_EQ(takeText(JexTextCase_getString(c.value)), c.string);

@@ -14,11 +14,11 @@ namespace {
 
 using std::string;
 
-const char *const nfc = "caf\xC3\xA9";             // é precomposed
-const char *const nfd = "cafe\xCC\x81";            // e + combining acute
-const char *const fullWidthA = "\xEF\xBC\xA1";     // U+FF21
-const char *const halfWidthKa = "\xEF\xBD\xB6";    // U+FF76
-const char *const katakanaKa = "\xE3\x82\xAB";     // U+30AB
+const char *const nfc = "caf\xC3\xA9";          // é precomposed
+const char *const nfd = "cafe\xCC\x81";         // e + combining acute
+const char *const fullWidthA = "\xEF\xBC\xA1";  // U+FF21
+const char *const halfWidthKa = "\xEF\xBD\xB6"; // U+FF76
+const char *const katakanaKa = "\xE3\x82\xAB";  // U+30AB
 const char *const invalid = "ab\xFF";
 
 // Pins the locale that case changes read, for one test.
@@ -43,15 +43,15 @@ TEST(JexTextSearch, Equality)
 		const char *a, *b;
 		bool equal;
 	} cases[] = {
-		{nfc, nfd, true},           // canonically equivalent
-		{fullWidthA, "A", true},    // width-insensitive
-		{halfWidthKa, katakanaKa, true},
-		{"abc", "abc", true},
-		{"abc", "ABC", false},
-		{"", "", true},
-		{"", nullptr, false},
-		{invalid, invalid, false},  // two copies: not valid UTF-8, so never equal
-		{invalid, "ab", false},
+	    {nfc, nfd, true},        // canonically equivalent
+	    {fullWidthA, "A", true}, // width-insensitive
+	    {halfWidthKa, katakanaKa, true},
+	    {"abc", "abc", true},
+	    {"abc", "ABC", false},
+	    {"", "", true},
+	    {"", nullptr, false},
+	    {invalid, invalid, false}, // two copies: not valid UTF-8, so never equal
+	    {invalid, "ab", false},
 	};
 	for (const Case &c : cases) {
 		HeldText a(c.a), b(c.b);
@@ -69,17 +69,11 @@ TEST(JexTextSearch, Order)
 		const char *a, *b;
 		bool less, lessIgnoringCase;
 	} cases[] = {
-		{"a", "b", true, true},
-		{"B", "a", true, false},
-		{"a", "B", false, true},
-		{"a", nullptr, true, true},  // every text sorts before NULL
-		{"", nullptr, true, true},
-		{nullptr, "a", false, false},
-		{nullptr, nullptr, false, false},
-		{nfc, nfd, false, false},
-		{"ab", "abc", true, true},
-		{invalid, "z", false, false},
-		{"a", invalid, false, false},
+	    {"a", "b", true, true},       {"B", "a", true, false},      {"a", "B", false, true},
+	    {"a", nullptr, true, true}, // every text sorts before NULL
+	    {"", nullptr, true, true},    {nullptr, "a", false, false}, {nullptr, nullptr, false, false},
+	    {nfc, nfd, false, false},     {"ab", "abc", true, true},    {invalid, "z", false, false},
+	    {"a", invalid, false, false},
 	};
 	for (const Case &c : cases) {
 		HeldText a(c.a), b(c.b);
@@ -142,50 +136,49 @@ TEST(JexTextSearch, Compare)
 		int kind;
 		bool caseSensitive, matches;
 	} cases[] = {
-		{"Hello", "hello", Eq, true, false},
-		{"Hello", "hello", Eq, false, true},
-		{"Hello", "ell", Co, true, true},
-		{"Hello", "ELL", Co, false, true},
-		{"Hello", "He", Be, true, true},
-		{"Hello", "lo", En, true, true},
-		{"Hello", "Hello!", En, true, false},
-		{"lo", "Hello", En, true, false},
-		{nfd, nfc, Eq, true, true},
-		// An empty pattern.
-		{"abc", "", Eq, true, false},
-		{"", "", Eq, true, true},
-		{"abc", "", Co, true, true},
-		{"abc", "", Be, true, true},
-		{"abc", "", En, true, true},
-		{"abc", "", Wi, true, false},
-		{"", "", Wi, true, true},
-		{nullptr, "", Re, true, true},
-		{"abc", nullptr, Re, true, false},
-		// Wildcards.
-		{"notes.txt", "*.txt", Wi, true, true},
-		{"notes.TXT", "*.txt", Wi, true, false},
-		{"notes.TXT", "*.txt", Wi, false, true},
-		{"\xC3\xA9t\xC3\xA9", "?t?", Wi, true, true}, // a character, not a byte
-		{"abc", "\xFF*", Wi, true, false},              // malformed patterns: no match
-		{"abc", "[[:nonsense:]]*", Wi, true, false},
-		{nullptr, "*", Wi, true, true},
-		// Regular expressions.
-		{"abc", "^a.c$", Re, true, true},
-		{"ABC", "^a.c$", Re, true, false},
-		{"ABC", "^a.c$", Re, false, true},
-		{"a b", "a\\Wb", Re, false, true},
-		{"aXb", "a\\Wb", Re, false, false}, // \W stays \W when case is ignored
-		{"aXb", "a\\Wb", Re, true, false},
-		{"AB", "[[:lower:]]", Re, true, false},
-		{"abc", "(", Re, true, false},      // doesn't compile: logged, no match
-		{"abc", "abc", Unknown, true, false},
+	    {"Hello", "hello", Eq, true, false},
+	    {"Hello", "hello", Eq, false, true},
+	    {"Hello", "ell", Co, true, true},
+	    {"Hello", "ELL", Co, false, true},
+	    {"Hello", "He", Be, true, true},
+	    {"Hello", "lo", En, true, true},
+	    {"Hello", "Hello!", En, true, false},
+	    {"lo", "Hello", En, true, false},
+	    {nfd, nfc, Eq, true, true},
+	    // An empty pattern.
+	    {"abc", "", Eq, true, false},
+	    {"", "", Eq, true, true},
+	    {"abc", "", Co, true, true},
+	    {"abc", "", Be, true, true},
+	    {"abc", "", En, true, true},
+	    {"abc", "", Wi, true, false},
+	    {"", "", Wi, true, true},
+	    {nullptr, "", Re, true, true},
+	    {"abc", nullptr, Re, true, false},
+	    // Wildcards.
+	    {"notes.txt", "*.txt", Wi, true, true},
+	    {"notes.TXT", "*.txt", Wi, true, false},
+	    {"notes.TXT", "*.txt", Wi, false, true},
+	    {"\xC3\xA9t\xC3\xA9", "?t?", Wi, true, true}, // a character, not a byte
+	    {"abc", "\xFF*", Wi, true, false},            // malformed patterns: no match
+	    {"abc", "[[:nonsense:]]*", Wi, true, false},
+	    {nullptr, "*", Wi, true, true},
+	    // Regular expressions.
+	    {"abc", "^a.c$", Re, true, true},
+	    {"ABC", "^a.c$", Re, true, false},
+	    {"ABC", "^a.c$", Re, false, true},
+	    {"a b", "a\\Wb", Re, false, true},
+	    {"aXb", "a\\Wb", Re, false, false}, // \W stays \W when case is ignored
+	    {"aXb", "a\\Wb", Re, true, false},
+	    {"AB", "[[:lower:]]", Re, true, false},
+	    {"abc", "(", Re, true, false}, // doesn't compile: logged, no match
+	    {"abc", "abc", Unknown, true, false},
 	};
 	for (const Case &c : cases) {
 		HeldText a(c.a), b(c.b);
 		JexTextMatch match = {static_cast<JexTextMatchKind>(c.kind), c.caseSensitive};
-		EXPECT_EQ(JexText_compare(a, b, match), c.matches)
-			<< (c.a ? c.a : "NULL") << " / " << (c.b ? c.b : "NULL") << " kind " << c.kind << " case "
-			<< c.caseSensitive;
+		EXPECT_EQ(JexText_compare(a, b, match), c.matches) << (c.a ? c.a : "NULL") << " / " << (c.b ? c.b : "NULL")
+		                                                   << " kind " << c.kind << " case " << c.caseSensitive;
 	}
 }
 
@@ -209,17 +202,26 @@ TEST_F(JexTextCaseChange, ChangesCase)
 		JexTextCase textCase;
 		const char *result;
 	} cases[] = {
-		{"HeLLo", JexTextCase_Lower, "hello"},
-		{"\xC3\x84PFEL", JexTextCase_Lower, "\xC3\xA4pfel"},
-		{"stra\xC3\x9F" "e", JexTextCase_Upper, "STRASSE"},
-		{"hello wORLD", JexTextCase_Word, "Hello World"},
-		{"hello world. GOOD day.", JexTextCase_Sentence, "Hello world. Good day."},
-		{"ONE? two! three.", JexTextCase_Sentence, "One? Two! Three."},
-		// Uppercasing ß lengthens the text: sentence starts still land on the sentences.
-		{"stra\xC3\x9F" "e ist gut. hallo welt.", JexTextCase_Sentence, "Stra\xC3\x9F" "e ist gut. Hallo welt."},
-		{"\xC3\x9F" "a. \xC3\x9F" "b.", JexTextCase_Sentence, "Ssa. Ssb."},
-		{"abc", static_cast<JexTextCase>(9), "abc"},
-		{"", JexTextCase_Upper, ""},
+	    {"HeLLo", JexTextCase_Lower, "hello"},
+	    {"\xC3\x84PFEL", JexTextCase_Lower, "\xC3\xA4pfel"},
+	    {"stra\xC3\x9F"
+	     "e",
+	     JexTextCase_Upper, "STRASSE"},
+	    {"hello wORLD", JexTextCase_Word, "Hello World"},
+	    {"hello world. GOOD day.", JexTextCase_Sentence, "Hello world. Good day."},
+	    {"ONE? two! three.", JexTextCase_Sentence, "One? Two! Three."},
+	    // Uppercasing ß lengthens the text: sentence starts still land on the sentences.
+	    {"stra\xC3\x9F"
+	     "e ist gut. hallo welt.",
+	     JexTextCase_Sentence,
+	     "Stra\xC3\x9F"
+	     "e ist gut. Hallo welt."},
+	    {"\xC3\x9F"
+	     "a. \xC3\x9F"
+	     "b.",
+	     JexTextCase_Sentence, "Ssa. Ssb."},
+	    {"abc", static_cast<JexTextCase>(9), "abc"},
+	    {"", JexTextCase_Upper, ""},
 	};
 	for (const Case &c : cases)
 		EXPECT_EQ(takeNewText(JexText_changeCase(c.text, c.textCase)), c.result) << c.text << " " << c.textCase;

@@ -27,11 +27,11 @@ TEST(JexText, JsonAndTextFormsRoundTrip)
 		const char *text; // NULL for the missing text
 		const char *string;
 	} cases[] = {
-		{"hello", "\"hello\""},
-		{"", "\"\""},
-		{"quote \" and \\", "\"quote \\\" and \\\\\""},
-		{"\xC3\xBC\xE2\x82\xAC", "\"\xC3\xBC\xE2\x82\xAC\""},
-		{nullptr, "null"},
+	    {"hello", "\"hello\""},
+	    {"", "\"\""},
+	    {"quote \" and \\", "\"quote \\\" and \\\\\""},
+	    {"\xC3\xBC\xE2\x82\xAC", "\"\xC3\xBC\xE2\x82\xAC\""},
+	    {nullptr, "null"},
 	};
 	for (const Case &c : cases) {
 		HeldText text(c.text);
@@ -54,12 +54,12 @@ TEST(JexText, Summaries)
 		const char *text;
 		string summary;
 	} cases[] = {
-		{nullptr, "<code>&#0;</code>"},
-		{"", "<code>&#0;</code>"},
-		{"a & b <i>", "<code>a &amp; b &lt;i></code>"},
-		{"&lt;", "<code>&amp;lt;</code>"},
-		{units1024.c_str(), "<code>" + units1024 + "</code>"},
-		{units1026.c_str(), "<code>" + units1024 + "\xE2\x80\xA6</code>"},
+	    {nullptr, "<code>&#0;</code>"},
+	    {"", "<code>&#0;</code>"},
+	    {"a & b <i>", "<code>a &amp; b &lt;i></code>"},
+	    {"&lt;", "<code>&amp;lt;</code>"},
+	    {units1024.c_str(), "<code>" + units1024 + "</code>"},
+	    {units1026.c_str(), "<code>" + units1024 + "\xE2\x80\xA6</code>"},
 	};
 	for (const Case &c : cases) {
 		HeldText text(c.text);
@@ -83,19 +83,19 @@ TEST(JexText, MakersCopyAndCheckBytes)
 		size_t size;
 		optional<string> text;
 	} cases[] = {
-		{"abc", 3, "abc"},
-		{"\x80", 1, nullopt},                                 // lone continuation byte
-		{"ab\0\xFF", 4, "ab"},                                // stops at the zero byte
-		{"a\xE2\x82", 3, "a\xE2\x82"},                        // cut off by the size: not rejected
-		{"\xC0\x80", 2, nullopt},                             // overlong
-		{"\xED\xA0\x80", 3, nullopt},                         // a surrogate
-		{"\xF4\x90\x80\x80", 4, nullopt},                     // above U+10FFFF
-		{"\xF0\x9F\x98\x80", 4, "\xF0\x9F\x98\x80"},          // outside the BMP
-		{"", 0, nullopt},
+	    {"abc", 3, "abc"},
+	    {"\x80", 1, nullopt},                        // lone continuation byte
+	    {"ab\0\xFF", 4, "ab"},                       // stops at the zero byte
+	    {"a\xE2\x82", 3, "a\xE2\x82"},               // cut off by the size: not rejected
+	    {"\xC0\x80", 2, nullopt},                    // overlong
+	    {"\xED\xA0\x80", 3, nullopt},                // a surrogate
+	    {"\xF4\x90\x80\x80", 4, nullopt},            // above U+10FFFF
+	    {"\xF0\x9F\x98\x80", 4, "\xF0\x9F\x98\x80"}, // outside the BMP
+	    {"", 0, nullopt},
 	};
 	for (const Case &c : cases)
 		EXPECT_EQ(takeNewText(JexText_makeFromData(reinterpret_cast<const unsigned char *>(c.bytes), c.size)), c.text)
-			<< c.bytes;
+		    << c.bytes;
 
 	uint32_t values[] = {'a', 0x1F600, 0xD800, 0x110000, 0xE9};
 	EXPECT_EQ(takeNewText(JexText_makeFromUtf32(values, 5)), string("a") + grin + "??\xC3\xA9");
@@ -115,7 +115,7 @@ TEST(JexText, MeasuresInUtf16Units)
 		const char *text;
 		size_t length, bytes;
 	} cases[] = {
-		{nullptr, 0, 0}, {"", 0, 0}, {"abc", 3, 3}, {eAcute, 2, 3}, {grin, 2, 4}, {invalid, 0, 3},
+	    {nullptr, 0, 0}, {"", 0, 0}, {"abc", 3, 3}, {eAcute, 2, 3}, {grin, 2, 4}, {invalid, 0, 3},
 	};
 	for (const Case &c : cases) {
 		HeldText text(c.text);
@@ -150,32 +150,32 @@ TEST(JexText, SubstringAndRemoveAt)
 		int32_t start, length;
 		string result;
 	} cases[] = {
-		{substring, abcde, 0, 3, "ab"},
-		{substring, abcde, 6, 1, ""},
-		{substring, abcde, 4, 10, "de"},
-		{substring, abcde, -2, 3, ""},
-		{substring, abcde, 2, 3, "bcd"},
-		{substring, abcde, 2, INT32_MAX, "bcde"}, // start + length overflows 32 bits
-		{substring, abcde, INT32_MIN, INT32_MAX, ""},
-		{substring, abcde, 1, -1, ""},
-		{substring, grinned, 2, 1, grin}, // half a pair widens to the whole character
-		{substring, grinned, 3, 2, string(grin) + "b"},
-		{substring, grinned, 1, 2, string("a") + grin},
-		{substring, grinned, 4, 1, "b"},
-		{removeAt, abcde, 2, 2, "ade"},
-		{removeAt, abcde, 0, 2, "bcde"},
-		{removeAt, abcde, -1, 3, "bcde"},
-		{removeAt, abcde, 4, 100, "abc"}, // past the end: cut at the end
-		{removeAt, abcde, 2, INT32_MAX, "a"},
-		{removeAt, abcde, INT32_MIN, INT32_MAX, "abcde"},
-		{removeAt, abcde, 6, 1, "abcde"},
-		{removeAt, abcde, 1, 0, "abcde"},
-		{removeAt, grinned, 3, 1, "ab"}, // half a pair removes the whole character
-		{removeAt, grinned, 2, 1, "ab"},
+	    {substring, abcde, 0, 3, "ab"},
+	    {substring, abcde, 6, 1, ""},
+	    {substring, abcde, 4, 10, "de"},
+	    {substring, abcde, -2, 3, ""},
+	    {substring, abcde, 2, 3, "bcd"},
+	    {substring, abcde, 2, INT32_MAX, "bcde"}, // start + length overflows 32 bits
+	    {substring, abcde, INT32_MIN, INT32_MAX, ""},
+	    {substring, abcde, 1, -1, ""},
+	    {substring, grinned, 2, 1, grin}, // half a pair widens to the whole character
+	    {substring, grinned, 3, 2, string(grin) + "b"},
+	    {substring, grinned, 1, 2, string("a") + grin},
+	    {substring, grinned, 4, 1, "b"},
+	    {removeAt, abcde, 2, 2, "ade"},
+	    {removeAt, abcde, 0, 2, "bcde"},
+	    {removeAt, abcde, -1, 3, "bcde"},
+	    {removeAt, abcde, 4, 100, "abc"}, // past the end: cut at the end
+	    {removeAt, abcde, 2, INT32_MAX, "a"},
+	    {removeAt, abcde, INT32_MIN, INT32_MAX, "abcde"},
+	    {removeAt, abcde, 6, 1, "abcde"},
+	    {removeAt, abcde, 1, 0, "abcde"},
+	    {removeAt, grinned, 3, 1, "ab"}, // half a pair removes the whole character
+	    {removeAt, grinned, 2, 1, "ab"},
 	};
 	for (const Case &c : cases)
 		EXPECT_EQ(takeNewText(c.cut(c.text, c.start, c.length)), c.result)
-			<< (c.cut == substring ? "substring " : "removeAt ") << c.text << " " << c.start << " " << c.length;
+		    << (c.cut == substring ? "substring " : "removeAt ") << c.text << " " << c.start << " " << c.length;
 	HeldText bad(invalid);
 	for (auto cut : {substring, removeAt})
 		EXPECT_EQ(takeNewText(cut(nullptr, 1, 1)), "");
@@ -228,8 +228,15 @@ TEST(JexText, Trim)
 {
 	struct Case {
 		const char *text, *result;
-	} cases[] = {{" \t\n\v\f\r", ""}, {"  a b  ", "a b"}, {"a", "a"}, {"\n x", "x"}, {"", ""},
-	             {"\xC2\xA0" "a", "\xC2\xA0" "a"}};
+	} cases[] = {{" \t\n\v\f\r", ""},
+	             {"  a b  ", "a b"},
+	             {"a", "a"},
+	             {"\n x", "x"},
+	             {"", ""},
+	             {"\xC2\xA0"
+	              "a",
+	              "\xC2\xA0"
+	              "a"}};
 	for (const Case &c : cases) {
 		HeldText text(c.text);
 		EXPECT_EQ(takeNewText(JexText_trim(text)), c.result);
@@ -243,13 +250,15 @@ TEST(JexText, TruncateWithEllipsis)
 	EXPECT_EQ(JexText_truncateWithEllipsis(abcdef, 6, JexTextEllipsisPlace_End), (JexText)abcdef);
 	EXPECT_EQ(JexText_truncateWithEllipsis(abcdef, -1, JexTextEllipsisPlace_End), (JexText)abcdef);
 	EXPECT_EQ(takeNewText(JexText_truncateWithEllipsis(abcdef, 3, JexTextEllipsisPlace_End)), "abc\xE2\x80\xA6");
-	EXPECT_EQ(takeNewText(JexText_truncateWithEllipsis(abcdef, 3, JexTextEllipsisPlace_Start)), "\xE2\x80\xA6" "def");
+	EXPECT_EQ(takeNewText(JexText_truncateWithEllipsis(abcdef, 3, JexTextEllipsisPlace_Start)), "\xE2\x80\xA6"
+	                                                                                            "def");
 	EXPECT_EQ(takeNewText(JexText_truncateWithEllipsis(nullptr, 3, JexTextEllipsisPlace_End)), "");
 	// A cut inside a pair keeps within the maximum and keeps the character whole or out.
 	string withGrin = string("ab") + grin + "cd";
 	HeldText grinned(withGrin.c_str());
 	EXPECT_EQ(takeNewText(JexText_truncateWithEllipsis(grinned, 3, JexTextEllipsisPlace_End)), "ab\xE2\x80\xA6");
-	EXPECT_EQ(takeNewText(JexText_truncateWithEllipsis(grinned, 3, JexTextEllipsisPlace_Start)), "\xE2\x80\xA6" "cd");
+	EXPECT_EQ(takeNewText(JexText_truncateWithEllipsis(grinned, 3, JexTextEllipsisPlace_Start)), "\xE2\x80\xA6"
+	                                                                                             "cd");
 }
 
 TEST(JexText, Split)
@@ -259,16 +268,16 @@ TEST(JexText, Split)
 		bool includeEmpty;
 		std::vector<string> parts;
 	} cases[] = {
-		{"a,,b", ",", true, {"a", "", "b"}},
-		{"a,,b", ",", false, {"a", "b"}},
-		{",", ",", true, {"", ""}},
-		{",", ",", false, {}},
-		{"a,b,", ",", true, {"a", "b", ""}},
-		{"a,b,", ",", false, {"a", "b"}},
-		{"a--b", "--", false, {"a", "b"}},
-		{"abc", "", false, {"a", "b", "c"}},
-		{"", ",", true, {}},
-		{"a\xF0\x9F\x98\x80", "", false, {"a", "\xF0\x9F\x98\x80"}},
+	    {"a,,b", ",", true, {"a", "", "b"}},
+	    {"a,,b", ",", false, {"a", "b"}},
+	    {",", ",", true, {"", ""}},
+	    {",", ",", false, {}},
+	    {"a,b,", ",", true, {"a", "b", ""}},
+	    {"a,b,", ",", false, {"a", "b"}},
+	    {"a--b", "--", false, {"a", "b"}},
+	    {"abc", "", false, {"a", "b", "c"}},
+	    {"", ",", true, {}},
+	    {"a\xF0\x9F\x98\x80", "", false, {"a", "\xF0\x9F\x98\x80"}},
 	};
 	for (const Case &c : cases) {
 		HeldText text(c.text), separator(c.separator);

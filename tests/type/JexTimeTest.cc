@@ -1,10 +1,10 @@
 #include "JexTime.h"
 
 #include "JexHeap.h"
-#include "JexTextTestSupport.h"
-#include "JexTypeTestSupport.h"
 #include "JexList_JexTime.h"
 #include "JexLog.h"
+#include "JexTextTestSupport.h"
+#include "JexTypeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +46,7 @@ JexTime utc(int year, int month, int day, int hour, int minute, double second)
 }
 
 // The time of a local calendar moment.
-JexTime local(JexInteger year, JexInteger month, JexInteger day, JexInteger hour, JexInteger minute,
-              double second = 0)
+JexTime local(JexInteger year, JexInteger month, JexInteger day, JexInteger hour, JexInteger minute, double second = 0)
 {
 	return JexTime_make(year, month, day, hour, minute, second);
 }
@@ -111,18 +110,18 @@ TEST_P(JexTimeInZone, Summaries)
 		JexTime time;
 		const char *inUtc, *inBerlin;
 	} cases[] = {
-		{0, "2001-01-01 00:00:00.00", "2001-01-01 01:00:00.00"},
-		{-0.5, "2000-12-31 23:59:59.50", "2001-01-01 00:59:59.50"},
-		{utc(2024, 7, 1, 12, 0, 0.25), "2024-07-01 12:00:00.25", "2024-07-01 14:00:00.25"},
-		// Fractional times before 1970 stay in their own second.
-		{utc(1969, 12, 31, 23, 59, 59.75), "1969-12-31 23:59:59.75", "1970-01-01 00:59:59.75"},
-		{utc(1960, 6, 15, 10, 29, 59.5), "1960-06-15 10:29:59.50", "1960-06-15 11:29:59.50"},
-		// Times off the calendar.
-		{nan, "Unknown", "Unknown"},
-		{inf, "Unknown", "Unknown"},
-		{-inf, "Unknown", "Unknown"},
-		{1e300, "Unknown", "Unknown"},
-		{-1e19, "Unknown", "Unknown"},
+	    {0, "2001-01-01 00:00:00.00", "2001-01-01 01:00:00.00"},
+	    {-0.5, "2000-12-31 23:59:59.50", "2001-01-01 00:59:59.50"},
+	    {utc(2024, 7, 1, 12, 0, 0.25), "2024-07-01 12:00:00.25", "2024-07-01 14:00:00.25"},
+	    // Fractional times before 1970 stay in their own second.
+	    {utc(1969, 12, 31, 23, 59, 59.75), "1969-12-31 23:59:59.75", "1970-01-01 00:59:59.75"},
+	    {utc(1960, 6, 15, 10, 29, 59.5), "1960-06-15 10:29:59.50", "1960-06-15 11:29:59.50"},
+	    // Times off the calendar.
+	    {nan, "Unknown", "Unknown"},
+	    {inf, "Unknown", "Unknown"},
+	    {-inf, "Unknown", "Unknown"},
+	    {1e300, "Unknown", "Unknown"},
+	    {-1e19, "Unknown", "Unknown"},
 	};
 	for (const auto &c : cases)
 		EXPECT_EQ(takeText(JexTime_getSummary(c.time)), isBerlin() ? c.inBerlin : c.inUtc) << c.time;
@@ -140,28 +139,30 @@ TEST_P(JexTimeInZone, Components)
 		JexTime time;
 		Expected inUtc, inBerlin;
 	} cases[] = {
-		{0, {2001, 1, 1, 1, 1, 1, 0, 0, 0}, {2001, 1, 1, 1, 1, 1, 1, 0, 0}},
-		{-0.5, {2000, 366, 12, 31, 52, 0, 23, 59, 59.5}, {2001, 1, 1, 1, 1, 1, 0, 59, 59.5}},
-		// 30 December 2024 is a Monday in ISO week 1 of 2025.
-		{utc(2024, 12, 30, 23, 30, 12.5), {2024, 365, 12, 30, 1, 1, 23, 30, 12.5}, {2024, 366, 12, 31, 1, 2, 0, 30, 12.5}},
-		// Summer time in Berlin.
-		{utc(2024, 7, 1, 22, 15, 0), {2024, 183, 7, 1, 27, 1, 22, 15, 0}, {2024, 184, 7, 2, 27, 2, 0, 15, 0}},
+	    {0, {2001, 1, 1, 1, 1, 1, 0, 0, 0}, {2001, 1, 1, 1, 1, 1, 1, 0, 0}},
+	    {-0.5, {2000, 366, 12, 31, 52, 0, 23, 59, 59.5}, {2001, 1, 1, 1, 1, 1, 0, 59, 59.5}},
+	    // 30 December 2024 is a Monday in ISO week 1 of 2025.
+	    {utc(2024, 12, 30, 23, 30, 12.5),
+	     {2024, 365, 12, 30, 1, 1, 23, 30, 12.5},
+	     {2024, 366, 12, 31, 1, 2, 0, 30, 12.5}},
+	    // Summer time in Berlin.
+	    {utc(2024, 7, 1, 22, 15, 0), {2024, 183, 7, 1, 27, 1, 22, 15, 0}, {2024, 184, 7, 2, 27, 2, 0, 15, 0}},
 	};
 	for (const auto &c : cases) {
 		Expected e = isBerlin() ? c.inBerlin : c.inUtc, got;
 		ASSERT_TRUE(JexTime_getComponents(c.time, &got.year, &got.dayOfYear, &got.month, &got.day, &got.week,
 		                                  &got.weekday, &got.hour, &got.minute, &got.second));
-		EXPECT_EQ(std::vector<JexInteger>({got.year, got.dayOfYear, got.month, got.day, got.week, got.weekday,
-		                                   got.hour, got.minute}),
-		          std::vector<JexInteger>(
-		              {e.year, e.dayOfYear, e.month, e.day, e.week, e.weekday, e.hour, e.minute}))
+		EXPECT_EQ(std::vector<JexInteger>(
+		              {got.year, got.dayOfYear, got.month, got.day, got.week, got.weekday, got.hour, got.minute}),
+		          std::vector<JexInteger>({e.year, e.dayOfYear, e.month, e.day, e.week, e.weekday, e.hour, e.minute}))
 		    << c.time;
 		EXPECT_DOUBLE_EQ(got.second, e.second) << c.time;
 	}
 
 	// Outputs may be skipped; a time off the calendar writes nothing.
 	JexInteger hour = -7;
-	EXPECT_TRUE(JexTime_getComponents(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &hour, nullptr, nullptr));
+	EXPECT_TRUE(
+	    JexTime_getComponents(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &hour, nullptr, nullptr));
 	EXPECT_EQ(hour, isBerlin() ? 1 : 0);
 	for (double offCalendar : {nan, inf, 1e300}) {
 		hour = -7;
@@ -204,68 +205,68 @@ TEST_P(JexTimeInZone, RoundsToTheStartsOfEachUnit)
 		int method;
 		JexTime expected;
 	} cases[] = {
-		{local(2024, 3, 15, 12, 0), JexTimeUnit_Month, nearest, local(2024, 3, 1, 0, 0)},
-		{local(2024, 3, 15, 12, 0), JexTimeUnit_Month, down, local(2024, 3, 1, 0, 0)},
-		{local(2024, 3, 15, 12, 0), JexTimeUnit_Month, up, local(2024, 4, 1, 0, 0)},
-		{local(2024, 3, 17, 0, 0), JexTimeUnit_Month, nearest, local(2024, 4, 1, 0, 0)},
-		{local(2024, 12, 20, 0, 0), JexTimeUnit_Month, nearest, local(2025, 1, 1, 0, 0)},
-		{local(2024, 3, 1, 0, 0), JexTimeUnit_Month, up, local(2024, 3, 1, 0, 0)},
-		// A period's start rounds up to itself, at every length.
-		{local(2000, 1, 1, 0, 0), JexTimeUnit_Year, up, local(2000, 1, 1, 0, 0)},
-		{local(2000, 1, 1, 0, 0), JexTimeUnit_Decade, up, local(2000, 1, 1, 0, 0)},
-		{local(2000, 1, 1, 0, 0), JexTimeUnit_Century, up, local(2000, 1, 1, 0, 0)},
-		{local(2000, 1, 1, 0, 0), JexTimeUnit_Millennium, up, local(2000, 1, 1, 0, 0)},
-		{local(2000, 1, 1, 0, 0, 0.5), JexTimeUnit_Millennium, up, local(3000, 1, 1, 0, 0)},
-		// Nearest is the nearer of the two starts, whatever the components say one by one.
-		{local(2024, 3, 15, 10, 30, 59), JexTimeUnit_Hour, nearest, local(2024, 3, 15, 11, 0)},
-		{local(2024, 3, 15, 10, 29, 59), JexTimeUnit_Hour, nearest, local(2024, 3, 15, 10, 0)},
-		{local(2024, 3, 15, 10, 30, 0), JexTimeUnit_Hour, nearest, local(2024, 3, 15, 11, 0)}, // halfway
-		{local(2024, 3, 15, 10, 31, 0), JexTimeUnit_Hour, nearest, local(2024, 3, 15, 11, 0)},
-		{local(2025, 12, 31, 0, 0), JexTimeUnit_Decade, nearest, local(2030, 1, 1, 0, 0)},
-		{local(2024, 6, 1, 0, 0), JexTimeUnit_Decade, nearest, local(2020, 1, 1, 0, 0)},
-		{local(2025, 12, 31, 0, 0), JexTimeUnit_Decade, down, local(2020, 1, 1, 0, 0)},
-		{local(2050, 7, 1, 0, 0), JexTimeUnit_Century, nearest, local(2100, 1, 1, 0, 0)},
-		{local(2049, 7, 1, 0, 0), JexTimeUnit_Century, nearest, local(2000, 1, 1, 0, 0)},
-		{local(2501, 1, 1, 0, 0), JexTimeUnit_Millennium, nearest, local(3000, 1, 1, 0, 0)},
-		{local(2024, 1, 1, 0, 0), JexTimeUnit_Millennium, down, local(2000, 1, 1, 0, 0)},
-		{local(2024, 8, 1, 0, 0), JexTimeUnit_Year, nearest, local(2025, 1, 1, 0, 0)},
-		{local(2024, 6, 1, 0, 0), JexTimeUnit_Year, nearest, local(2024, 1, 1, 0, 0)},
-		{local(2024, 5, 20, 0, 0), JexTimeUnit_Quarter, down, local(2024, 4, 1, 0, 0)},
-		{local(2024, 5, 20, 0, 0), JexTimeUnit_Quarter, up, local(2024, 7, 1, 0, 0)},
-		{local(2024, 5, 20, 0, 0), JexTimeUnit_Quarter, nearest, local(2024, 7, 1, 0, 0)},
-		{local(2024, 11, 1, 0, 0), JexTimeUnit_Quarter, nearest, local(2024, 10, 1, 0, 0)},
-		// Weeks: 10 March 2024 is a Sunday.
-		{local(2024, 3, 12, 18, 0), JexTimeUnit_WeekSunday, nearest, local(2024, 3, 10, 0, 0)}, // Tuesday
-		{local(2024, 3, 13, 0, 0), JexTimeUnit_WeekSunday, nearest, local(2024, 3, 10, 0, 0)},  // Wednesday
-		{local(2024, 3, 14, 0, 0), JexTimeUnit_WeekSunday, nearest, local(2024, 3, 17, 0, 0)},  // Thursday
-		{local(2024, 3, 12, 18, 0), JexTimeUnit_WeekSunday, up, local(2024, 3, 17, 0, 0)},
-		{local(2024, 3, 10, 0, 0), JexTimeUnit_WeekSunday, up, local(2024, 3, 10, 0, 0)},
-		{local(2024, 3, 15, 9, 0), JexTimeUnit_WeekMonday, nearest, local(2024, 3, 18, 0, 0)}, // Friday
-		{local(2024, 3, 17, 9, 0), JexTimeUnit_WeekMonday, down, local(2024, 3, 11, 0, 0)},    // Sunday
-		{local(2024, 3, 31, 9, 0), JexTimeUnit_WeekMonday, up, local(2024, 4, 1, 0, 0)},       // across a month
-		{local(2024, 3, 15, 13, 0), JexTimeUnit_Day, nearest, local(2024, 3, 16, 0, 0)},
-		{local(2024, 3, 15, 11, 59), JexTimeUnit_Day, nearest, local(2024, 3, 15, 0, 0)},
-		{local(2024, 12, 31, 0, 0, 1), JexTimeUnit_Day, up, local(2025, 1, 1, 0, 0)},
-		{local(2024, 3, 15, 10, 44), JexTimeUnit_HalfHour, nearest, local(2024, 3, 15, 10, 30)},
-		{local(2024, 3, 15, 10, 46), JexTimeUnit_HalfHour, nearest, local(2024, 3, 15, 11, 0)},
-		{local(2024, 3, 15, 10, 30), JexTimeUnit_HalfHour, up, local(2024, 3, 15, 10, 30)},
-		{local(2024, 3, 15, 10, 7, 31), JexTimeUnit_QuarterHour, nearest, local(2024, 3, 15, 10, 15)},
-		{local(2024, 3, 15, 10, 52), JexTimeUnit_QuarterHour, down, local(2024, 3, 15, 10, 45)},
-		{local(2024, 3, 15, 10, 0, 30), JexTimeUnit_Minute, nearest, local(2024, 3, 15, 10, 1)},
-		{local(2024, 3, 15, 10, 0, 29.9), JexTimeUnit_Minute, nearest, local(2024, 3, 15, 10, 0)},
-		{local(2024, 3, 15, 10, 0, 0.5), JexTimeUnit_Minute, up, local(2024, 3, 15, 10, 1)},
-		{local(2024, 3, 15, 23, 59, 59), JexTimeUnit_Minute, up, local(2024, 3, 16, 0, 0)},
-		// Seconds round the value itself.
-		{12.5, JexTimeUnit_Second, nearest, 13},
-		{-12.5, JexTimeUnit_Second, nearest, -13},
-		{12.7, JexTimeUnit_Second, down, 12},
-		{12.2, JexTimeUnit_Second, up, 13},
-		// Before the reference moment and before 1970.
-		{local(1969, 12, 31, 23, 59, 59.5), JexTimeUnit_Minute, down, local(1969, 12, 31, 23, 59)},
-		{local(1969, 12, 31, 23, 59, 59.5), JexTimeUnit_Day, nearest, local(1970, 1, 1, 0, 0)},
-		// Unknown units and methods leave the time alone.
-		{1234.5, static_cast<JexTimeUnit>(14), nearest, 1234.5},
-		{1234.5, JexTimeUnit_Day, 3, 1234.5},
+	    {local(2024, 3, 15, 12, 0), JexTimeUnit_Month, nearest, local(2024, 3, 1, 0, 0)},
+	    {local(2024, 3, 15, 12, 0), JexTimeUnit_Month, down, local(2024, 3, 1, 0, 0)},
+	    {local(2024, 3, 15, 12, 0), JexTimeUnit_Month, up, local(2024, 4, 1, 0, 0)},
+	    {local(2024, 3, 17, 0, 0), JexTimeUnit_Month, nearest, local(2024, 4, 1, 0, 0)},
+	    {local(2024, 12, 20, 0, 0), JexTimeUnit_Month, nearest, local(2025, 1, 1, 0, 0)},
+	    {local(2024, 3, 1, 0, 0), JexTimeUnit_Month, up, local(2024, 3, 1, 0, 0)},
+	    // A period's start rounds up to itself, at every length.
+	    {local(2000, 1, 1, 0, 0), JexTimeUnit_Year, up, local(2000, 1, 1, 0, 0)},
+	    {local(2000, 1, 1, 0, 0), JexTimeUnit_Decade, up, local(2000, 1, 1, 0, 0)},
+	    {local(2000, 1, 1, 0, 0), JexTimeUnit_Century, up, local(2000, 1, 1, 0, 0)},
+	    {local(2000, 1, 1, 0, 0), JexTimeUnit_Millennium, up, local(2000, 1, 1, 0, 0)},
+	    {local(2000, 1, 1, 0, 0, 0.5), JexTimeUnit_Millennium, up, local(3000, 1, 1, 0, 0)},
+	    // Nearest is the nearer of the two starts, whatever the components say one by one.
+	    {local(2024, 3, 15, 10, 30, 59), JexTimeUnit_Hour, nearest, local(2024, 3, 15, 11, 0)},
+	    {local(2024, 3, 15, 10, 29, 59), JexTimeUnit_Hour, nearest, local(2024, 3, 15, 10, 0)},
+	    {local(2024, 3, 15, 10, 30, 0), JexTimeUnit_Hour, nearest, local(2024, 3, 15, 11, 0)}, // halfway
+	    {local(2024, 3, 15, 10, 31, 0), JexTimeUnit_Hour, nearest, local(2024, 3, 15, 11, 0)},
+	    {local(2025, 12, 31, 0, 0), JexTimeUnit_Decade, nearest, local(2030, 1, 1, 0, 0)},
+	    {local(2024, 6, 1, 0, 0), JexTimeUnit_Decade, nearest, local(2020, 1, 1, 0, 0)},
+	    {local(2025, 12, 31, 0, 0), JexTimeUnit_Decade, down, local(2020, 1, 1, 0, 0)},
+	    {local(2050, 7, 1, 0, 0), JexTimeUnit_Century, nearest, local(2100, 1, 1, 0, 0)},
+	    {local(2049, 7, 1, 0, 0), JexTimeUnit_Century, nearest, local(2000, 1, 1, 0, 0)},
+	    {local(2501, 1, 1, 0, 0), JexTimeUnit_Millennium, nearest, local(3000, 1, 1, 0, 0)},
+	    {local(2024, 1, 1, 0, 0), JexTimeUnit_Millennium, down, local(2000, 1, 1, 0, 0)},
+	    {local(2024, 8, 1, 0, 0), JexTimeUnit_Year, nearest, local(2025, 1, 1, 0, 0)},
+	    {local(2024, 6, 1, 0, 0), JexTimeUnit_Year, nearest, local(2024, 1, 1, 0, 0)},
+	    {local(2024, 5, 20, 0, 0), JexTimeUnit_Quarter, down, local(2024, 4, 1, 0, 0)},
+	    {local(2024, 5, 20, 0, 0), JexTimeUnit_Quarter, up, local(2024, 7, 1, 0, 0)},
+	    {local(2024, 5, 20, 0, 0), JexTimeUnit_Quarter, nearest, local(2024, 7, 1, 0, 0)},
+	    {local(2024, 11, 1, 0, 0), JexTimeUnit_Quarter, nearest, local(2024, 10, 1, 0, 0)},
+	    // Weeks: 10 March 2024 is a Sunday.
+	    {local(2024, 3, 12, 18, 0), JexTimeUnit_WeekSunday, nearest, local(2024, 3, 10, 0, 0)}, // Tuesday
+	    {local(2024, 3, 13, 0, 0), JexTimeUnit_WeekSunday, nearest, local(2024, 3, 10, 0, 0)},  // Wednesday
+	    {local(2024, 3, 14, 0, 0), JexTimeUnit_WeekSunday, nearest, local(2024, 3, 17, 0, 0)},  // Thursday
+	    {local(2024, 3, 12, 18, 0), JexTimeUnit_WeekSunday, up, local(2024, 3, 17, 0, 0)},
+	    {local(2024, 3, 10, 0, 0), JexTimeUnit_WeekSunday, up, local(2024, 3, 10, 0, 0)},
+	    {local(2024, 3, 15, 9, 0), JexTimeUnit_WeekMonday, nearest, local(2024, 3, 18, 0, 0)}, // Friday
+	    {local(2024, 3, 17, 9, 0), JexTimeUnit_WeekMonday, down, local(2024, 3, 11, 0, 0)},    // Sunday
+	    {local(2024, 3, 31, 9, 0), JexTimeUnit_WeekMonday, up, local(2024, 4, 1, 0, 0)},       // across a month
+	    {local(2024, 3, 15, 13, 0), JexTimeUnit_Day, nearest, local(2024, 3, 16, 0, 0)},
+	    {local(2024, 3, 15, 11, 59), JexTimeUnit_Day, nearest, local(2024, 3, 15, 0, 0)},
+	    {local(2024, 12, 31, 0, 0, 1), JexTimeUnit_Day, up, local(2025, 1, 1, 0, 0)},
+	    {local(2024, 3, 15, 10, 44), JexTimeUnit_HalfHour, nearest, local(2024, 3, 15, 10, 30)},
+	    {local(2024, 3, 15, 10, 46), JexTimeUnit_HalfHour, nearest, local(2024, 3, 15, 11, 0)},
+	    {local(2024, 3, 15, 10, 30), JexTimeUnit_HalfHour, up, local(2024, 3, 15, 10, 30)},
+	    {local(2024, 3, 15, 10, 7, 31), JexTimeUnit_QuarterHour, nearest, local(2024, 3, 15, 10, 15)},
+	    {local(2024, 3, 15, 10, 52), JexTimeUnit_QuarterHour, down, local(2024, 3, 15, 10, 45)},
+	    {local(2024, 3, 15, 10, 0, 30), JexTimeUnit_Minute, nearest, local(2024, 3, 15, 10, 1)},
+	    {local(2024, 3, 15, 10, 0, 29.9), JexTimeUnit_Minute, nearest, local(2024, 3, 15, 10, 0)},
+	    {local(2024, 3, 15, 10, 0, 0.5), JexTimeUnit_Minute, up, local(2024, 3, 15, 10, 1)},
+	    {local(2024, 3, 15, 23, 59, 59), JexTimeUnit_Minute, up, local(2024, 3, 16, 0, 0)},
+	    // Seconds round the value itself.
+	    {12.5, JexTimeUnit_Second, nearest, 13},
+	    {-12.5, JexTimeUnit_Second, nearest, -13},
+	    {12.7, JexTimeUnit_Second, down, 12},
+	    {12.2, JexTimeUnit_Second, up, 13},
+	    // Before the reference moment and before 1970.
+	    {local(1969, 12, 31, 23, 59, 59.5), JexTimeUnit_Minute, down, local(1969, 12, 31, 23, 59)},
+	    {local(1969, 12, 31, 23, 59, 59.5), JexTimeUnit_Day, nearest, local(1970, 1, 1, 0, 0)},
+	    // Unknown units and methods leave the time alone.
+	    {1234.5, static_cast<JexTimeUnit>(14), nearest, 1234.5},
+	    {1234.5, JexTimeUnit_Day, 3, 1234.5},
 	};
 	for (const auto &c : cases)
 		EXPECT_EQ(JexTime_round(c.time, c.unit, c.method), c.expected)
@@ -300,18 +301,18 @@ TEST(JexTime, ToleranceOfTimesAndTimesOfDay)
 		JexTimeUnit unit;
 		bool equal, timesOfDayEqual;
 	} cases[] = {
-		{{}, 0, JexTimeUnit_Second, true, true},
-		{{0, 90}, 1, JexTimeUnit_Minute, false, false},
-		{{0, 90}, 2, JexTimeUnit_Minute, true, true},
-		{{90, 0, 45}, 1.5, JexTimeUnit_Minute, true, true},
-		{{0, nan}, 1, JexTimeUnit_Millennium, false, false},
-		{{0, 121 * 86400.}, 1, JexTimeUnit_Quarter, true, true},
-		{{0, 121 * 86400. + 1}, 1, JexTimeUnit_Quarter, false, true},
-		// Times of day on either side of UTC midnight, also before the reference moment.
-		{{-10, 5}, 30, JexTimeUnit_Second, true, true},
-		{{-86390, 86395}, 30, JexTimeUnit_Second, false, true},
-		{{-86400 * 3 - 20, 86400 * 5 + 20}, 1, JexTimeUnit_Minute, false, true},
-		{{-86400 * 3 - 20, 86400 * 5 + 20}, 30, JexTimeUnit_Second, false, false},
+	    {{}, 0, JexTimeUnit_Second, true, true},
+	    {{0, 90}, 1, JexTimeUnit_Minute, false, false},
+	    {{0, 90}, 2, JexTimeUnit_Minute, true, true},
+	    {{90, 0, 45}, 1.5, JexTimeUnit_Minute, true, true},
+	    {{0, nan}, 1, JexTimeUnit_Millennium, false, false},
+	    {{0, 121 * 86400.}, 1, JexTimeUnit_Quarter, true, true},
+	    {{0, 121 * 86400. + 1}, 1, JexTimeUnit_Quarter, false, true},
+	    // Times of day on either side of UTC midnight, also before the reference moment.
+	    {{-10, 5}, 30, JexTimeUnit_Second, true, true},
+	    {{-86390, 86395}, 30, JexTimeUnit_Second, false, true},
+	    {{-86400 * 3 - 20, 86400 * 5 + 20}, 1, JexTimeUnit_Minute, false, true},
+	    {{-86400 * 3 - 20, 86400 * 5 + 20}, 30, JexTimeUnit_Second, false, false},
 	};
 	for (const auto &c : cases) {
 		auto times = list(c.times);
@@ -374,18 +375,18 @@ TEST_P(JexTimeInZone, WritesTheTwelveFormats)
 		int code;
 		const char *inC, *inGerman; // H: the local hour, 0–23; I: on the 12-hour clock
 	} formats[] = {
-		{0, "2024-03-05 14:07:09Z", "2024-03-05 14:07:09Z"},
-		{1, "03/05/24 I:07:09 PM", "05.03.2024 "},
-		{2, "03/05/24 H:07:09", "05.03.2024 H:07:09"},
-		{3, "Mar  5, 2024 I:07:09 PM", "M\u00e4r  5, 2024 "},
-		{4, "Mar  5, 2024 H:07:09", "M\u00e4r  5, 2024 H:07:09"},
-		{5, "Tuesday, March  5, 2024 I:07:09 PM", "Dienstag, M\u00e4rz  5, 2024 "},
-		{6, "Tuesday, March  5, 2024 H:07:09", "Dienstag, M\u00e4rz  5, 2024 H:07:09"},
-		{7, "03/05/24", "05.03.2024"},
-		{8, "Mar  5, 2024", "M\u00e4r  5, 2024"},
-		{9, "Tuesday, March  5, 2024", "Dienstag, M\u00e4rz  5, 2024"},
-		{10, "I:07:09 PM", ""},
-		{11, "H:07:09", "H:07:09"},
+	    {0, "2024-03-05 14:07:09Z", "2024-03-05 14:07:09Z"},
+	    {1, "03/05/24 I:07:09 PM", "05.03.2024 "},
+	    {2, "03/05/24 H:07:09", "05.03.2024 H:07:09"},
+	    {3, "Mar  5, 2024 I:07:09 PM", "M\u00e4r  5, 2024 "},
+	    {4, "Mar  5, 2024 H:07:09", "M\u00e4r  5, 2024 H:07:09"},
+	    {5, "Tuesday, March  5, 2024 I:07:09 PM", "Dienstag, M\u00e4rz  5, 2024 "},
+	    {6, "Tuesday, March  5, 2024 H:07:09", "Dienstag, M\u00e4rz  5, 2024 H:07:09"},
+	    {7, "03/05/24", "05.03.2024"},
+	    {8, "Mar  5, 2024", "M\u00e4r  5, 2024"},
+	    {9, "Tuesday, March  5, 2024", "Dienstag, M\u00e4rz  5, 2024"},
+	    {10, "I:07:09 PM", ""},
+	    {11, "H:07:09", "H:07:09"},
 	};
 	auto fill = [&](std::string text) {
 		for (size_t i; (i = text.find_first_of("HI")) != std::string::npos && text.compare(i + 1, 1, ":") == 0;)
@@ -440,30 +441,30 @@ TEST_P(JexTimeInZone, ReadersHonourTheZoneTheTextNames)
 		const char *text;
 		JexTime expected;
 	} cases[] = {
-		{iso, "2024-03-05T14:07:09Z", utc(2024, 3, 5, 14, 7, 9)},
-		{iso, "2024-03-05T14:07:09Z  \t", utc(2024, 3, 5, 14, 7, 9)},
-		{iso, "2024-03-05 14:07:09Z", utc(2024, 3, 5, 14, 7, 9)},
-		{iso, "2024-03-05T14:07:09+00:00", utc(2024, 3, 5, 14, 7, 9)},
-		{iso, "2024-03-05 14:07:09+00:00", utc(2024, 3, 5, 14, 7, 9)},
-		{iso, "1900-01-01T00:00:00Z", utc(1900, 1, 1, 0, 0, 0)},
-		{iso, "2024-03-05T14:07:09Zx", nan},
-		{iso, "2024-03-05T14:07:09", nan},
-		{iso, "2024-03-05T14:07:09+01:00", nan},
-		{iso, "", nan},
-		{iso, "   ", nan},
-		{iso, nullptr, nan},
-		{rfc, "Tue, 05 Mar 2024 14:07:09 +0000", utc(2024, 3, 5, 14, 7, 9)},
-		{rfc, "Tue, 05 Mar 2024 14:07:09 +0100", utc(2024, 3, 5, 13, 7, 9)},
-		{rfc, "Tue, 05 Mar 2024 14:07:09 -0230", utc(2024, 3, 5, 16, 37, 9)},
-		{rfc, "Tuesday, 05 March 2024 14:07:09 +0000", utc(2024, 3, 5, 14, 7, 9)},
-		{rfc, "Tue, 05 Mar 2024 14:07 GMT", utc(2024, 3, 5, 14, 7, 0)},
-		{rfc, "Tue, 05 Mar 2024 14:07 UT", utc(2024, 3, 5, 14, 7, 0)},
-		{rfc, "Tue, 05 Mar 1900 14:07 GMT", utc(1900, 3, 5, 14, 7, 0)},
-		// A zone name other than UTC's, or none, is read as local time.
-		{rfc, "Tue, 05 Mar 2024 14:07 EST", local(2024, 3, 5, 14, 7)},
-		{rfc, "Tue, 05 Mar 2024 14:07", local(2024, 3, 5, 14, 7)},
-		{rfc, "2024-03-05T14:07:09Z", nan},
-		{rfc, "", nan},
+	    {iso, "2024-03-05T14:07:09Z", utc(2024, 3, 5, 14, 7, 9)},
+	    {iso, "2024-03-05T14:07:09Z  \t", utc(2024, 3, 5, 14, 7, 9)},
+	    {iso, "2024-03-05 14:07:09Z", utc(2024, 3, 5, 14, 7, 9)},
+	    {iso, "2024-03-05T14:07:09+00:00", utc(2024, 3, 5, 14, 7, 9)},
+	    {iso, "2024-03-05 14:07:09+00:00", utc(2024, 3, 5, 14, 7, 9)},
+	    {iso, "1900-01-01T00:00:00Z", utc(1900, 1, 1, 0, 0, 0)},
+	    {iso, "2024-03-05T14:07:09Zx", nan},
+	    {iso, "2024-03-05T14:07:09", nan},
+	    {iso, "2024-03-05T14:07:09+01:00", nan},
+	    {iso, "", nan},
+	    {iso, "   ", nan},
+	    {iso, nullptr, nan},
+	    {rfc, "Tue, 05 Mar 2024 14:07:09 +0000", utc(2024, 3, 5, 14, 7, 9)},
+	    {rfc, "Tue, 05 Mar 2024 14:07:09 +0100", utc(2024, 3, 5, 13, 7, 9)},
+	    {rfc, "Tue, 05 Mar 2024 14:07:09 -0230", utc(2024, 3, 5, 16, 37, 9)},
+	    {rfc, "Tuesday, 05 March 2024 14:07:09 +0000", utc(2024, 3, 5, 14, 7, 9)},
+	    {rfc, "Tue, 05 Mar 2024 14:07 GMT", utc(2024, 3, 5, 14, 7, 0)},
+	    {rfc, "Tue, 05 Mar 2024 14:07 UT", utc(2024, 3, 5, 14, 7, 0)},
+	    {rfc, "Tue, 05 Mar 1900 14:07 GMT", utc(1900, 3, 5, 14, 7, 0)},
+	    // A zone name other than UTC's, or none, is read as local time.
+	    {rfc, "Tue, 05 Mar 2024 14:07 EST", local(2024, 3, 5, 14, 7)},
+	    {rfc, "Tue, 05 Mar 2024 14:07", local(2024, 3, 5, 14, 7)},
+	    {rfc, "2024-03-05T14:07:09Z", nan},
+	    {rfc, "", nan},
 	};
 	for (const auto &c : cases)
 		expectTime(c.read(c.text), c.expected, c.text ? c.text : "NULL");
@@ -476,21 +477,21 @@ TEST_P(JexTimeInZone, UnknownFormatsReadTheUserLocale)
 		const char *locale, *text;
 		JexTime expected;
 	} cases[] = {
-		{"de_DE.UTF-8", "05.03.2024 14:07:09", time},
-		{"de_DE.UTF-8", "05.03.24 14:07:09", time},
-		{"de_DE.UTF-8", "M\u00e4r  5, 2024 14:07:09", time},
-		{"de_DE.UTF-8", "Dienstag, M\u00e4rz  5, 2024 14:07:09", time},
-		{"de_DE.UTF-8", "05.03.2024", local(2024, 3, 5, 0, 0)},
-		{"de_DE.UTF-8", "5.3.1900", local(1900, 3, 5, 0, 0)},
-		{"de_DE.UTF-8", "14:07:09", local(1999, 12, 31, 14, 7, 9)},
-		{"C.UTF-8", "03/05/24 02:07:09 PM", time},
-		{"C.UTF-8", "Tuesday, March  5, 2024 02:07:09 PM", time},
-		{"C.UTF-8", "Mar  5, 2024", local(2024, 3, 5, 0, 0)},
-		{"C.UTF-8", "02:07:09 PM", local(1999, 12, 31, 14, 7, 9)},
-		{"C.UTF-8", "2024-03-05 14:07:09Z", utc(2024, 3, 5, 14, 7, 9)},
-		{"C.UTF-8", "Dienstag, M\u00e4rz  5, 2024 14:07:09", nan},
-		{"C.UTF-8", "soon", nan},
-		{"C.UTF-8", "", nan},
+	    {"de_DE.UTF-8", "05.03.2024 14:07:09", time},
+	    {"de_DE.UTF-8", "05.03.24 14:07:09", time},
+	    {"de_DE.UTF-8", "M\u00e4r  5, 2024 14:07:09", time},
+	    {"de_DE.UTF-8", "Dienstag, M\u00e4rz  5, 2024 14:07:09", time},
+	    {"de_DE.UTF-8", "05.03.2024", local(2024, 3, 5, 0, 0)},
+	    {"de_DE.UTF-8", "5.3.1900", local(1900, 3, 5, 0, 0)},
+	    {"de_DE.UTF-8", "14:07:09", local(1999, 12, 31, 14, 7, 9)},
+	    {"C.UTF-8", "03/05/24 02:07:09 PM", time},
+	    {"C.UTF-8", "Tuesday, March  5, 2024 02:07:09 PM", time},
+	    {"C.UTF-8", "Mar  5, 2024", local(2024, 3, 5, 0, 0)},
+	    {"C.UTF-8", "02:07:09 PM", local(1999, 12, 31, 14, 7, 9)},
+	    {"C.UTF-8", "2024-03-05 14:07:09Z", utc(2024, 3, 5, 14, 7, 9)},
+	    {"C.UTF-8", "Dienstag, M\u00e4rz  5, 2024 14:07:09", nan},
+	    {"C.UTF-8", "soon", nan},
+	    {"C.UTF-8", "", nan},
 	};
 	for (const auto &c : cases) {
 		UserLocale user(c.locale);

@@ -17,20 +17,20 @@ TEST(JexTimeUnit, FormsOfEveryUnit)
 		const char *json, *summary;
 		int64_t seconds;
 	} units[] = {
-		{JexTimeUnit_Millennium, "millennium", "Millennium", 31536000000},
-		{JexTimeUnit_Century, "century", "Century", 3153600000},
-		{JexTimeUnit_Decade, "decade", "Decade", 315360000},
-		{JexTimeUnit_Year, "year", "Year", 31536000},
-		{JexTimeUnit_Quarter, "quarter", "Quarter", 10454400},
-		{JexTimeUnit_Month, "month", "Month", 2592000},
-		{JexTimeUnit_WeekSunday, "week-sunday", "Week (Sunday\u2013Saturday)", 604800},
-		{JexTimeUnit_WeekMonday, "week-monday", "Week (Monday\u2013Sunday)", 604800},
-		{JexTimeUnit_Day, "day", "Day", 86400},
-		{JexTimeUnit_Hour, "hour", "Hour", 3600},
-		{JexTimeUnit_HalfHour, "half-hour", "Half Hour", 1800},
-		{JexTimeUnit_QuarterHour, "quarter-hour", "Quarter Hour", 900},
-		{JexTimeUnit_Minute, "minute", "Minute", 60},
-		{JexTimeUnit_Second, "second", "Second", 1},
+	    {JexTimeUnit_Millennium, "millennium", "Millennium", 31536000000},
+	    {JexTimeUnit_Century, "century", "Century", 3153600000},
+	    {JexTimeUnit_Decade, "decade", "Decade", 315360000},
+	    {JexTimeUnit_Year, "year", "Year", 31536000},
+	    {JexTimeUnit_Quarter, "quarter", "Quarter", 10454400},
+	    {JexTimeUnit_Month, "month", "Month", 2592000},
+	    {JexTimeUnit_WeekSunday, "week-sunday", "Week (Sunday\u2013Saturday)", 604800},
+	    {JexTimeUnit_WeekMonday, "week-monday", "Week (Monday\u2013Sunday)", 604800},
+	    {JexTimeUnit_Day, "day", "Day", 86400},
+	    {JexTimeUnit_Hour, "hour", "Hour", 3600},
+	    {JexTimeUnit_HalfHour, "half-hour", "Half Hour", 1800},
+	    {JexTimeUnit_QuarterHour, "quarter-hour", "Quarter Hour", 900},
+	    {JexTimeUnit_Minute, "minute", "Minute", 60},
+	    {JexTimeUnit_Second, "second", "Second", 1},
 	};
 	JexList_JexTimeUnit allowed = JexTimeUnit_getAllowedValues();
 	JexList_JexTimeUnit_retain(allowed);

@@ -15,15 +15,17 @@ TEST(JexTransform2d, JsonFormsAndSummaries)
 		JexTransform2d transform;
 		const char *string, *summary;
 	} cases[] = {
-		{JexTransform2d_makeIdentity(), "\"identity\"", "identity transform (no change)"},
-		{JexTransform2d_make({1e-6f, 0}, 0, {1, 1}), "\"identity\"", "identity transform (no change)"},
-		{JexTransform2d_make({1e-4f, 0}, 0, {1, 1}), "{\"translation\":[9.9999997473787516e-05,0.0],\"rotation\":0.0,\"scale\":[1.0,1.0]}",
-		 "<div>translation (0.0001, 0)</div><div>rotation 0°</div><div>scale (1, 1)</div>"},
-		{JexTransform2d_make({0, 0}, std::numbers::pi / 2, {1, 1e-9f}),
-		 "{\"translation\":[0.0,0.0],\"rotation\":1.5707963267948966,\"scale\":[1.0,9.9999997171806854e-10]}",
-		 "<div>translation (0, 0)</div><div>rotation 90°</div><div>scale (1, 1e-09)</div>"},
-		{JexTransform2d_make({INFINITY, 0}, NAN, {1, 1}), "{\"translation\":[\"inf\",0.0],\"rotation\":\"nan\",\"scale\":[1.0,1.0]}",
-		 "<div>translation (inf, 0)</div><div>rotation nan°</div><div>scale (1, 1)</div>"},
+	    {JexTransform2d_makeIdentity(), "\"identity\"", "identity transform (no change)"},
+	    {JexTransform2d_make({1e-6f, 0}, 0, {1, 1}), "\"identity\"", "identity transform (no change)"},
+	    {JexTransform2d_make({1e-4f, 0}, 0, {1, 1}),
+	     "{\"translation\":[9.9999997473787516e-05,0.0],\"rotation\":0.0,\"scale\":[1.0,1.0]}",
+	     "<div>translation (0.0001, 0)</div><div>rotation 0°</div><div>scale (1, 1)</div>"},
+	    {JexTransform2d_make({0, 0}, std::numbers::pi / 2, {1, 1e-9f}),
+	     "{\"translation\":[0.0,0.0],\"rotation\":1.5707963267948966,\"scale\":[1.0,9.9999997171806854e-10]}",
+	     "<div>translation (0, 0)</div><div>rotation 90°</div><div>scale (1, 1e-09)</div>"},
+	    {JexTransform2d_make({INFINITY, 0}, NAN, {1, 1}),
+	     "{\"translation\":[\"inf\",0.0],\"rotation\":\"nan\",\"scale\":[1.0,1.0]}",
+	     "<div>translation (inf, 0)</div><div>rotation nan°</div><div>scale (1, 1)</div>"},
 	};
 	for (const auto &c : cases) {
 		std::string string = takeText(JexTransform2d_getString(c.transform));
@@ -40,13 +42,13 @@ TEST(JexTransform2d, ReadsEachKeyByItself)
 		const char *json;
 		JexTransform2d transform;
 	} cases[] = {
-		{"{\"rotation\": 1.5707963267948966}", JexTransform2d_make({0, 0}, std::numbers::pi / 2, {1, 1})},
-		{"{\"scale\": [2]}", JexTransform2d_make({0, 0}, 0, {2, 0})},
-		{"{\"translation\": [1, 2, 3], \"rotation\": \"0.5\"}", JexTransform2d_make({1, 2}, .5, {1, 1})},
-		// A key whose value is no array counts as absent.
-		{"{\"scale\": 2, \"translation\": {\"x\": 1}}", JexTransform2d_makeIdentity()},
-		{"\"identity\"", JexTransform2d_makeIdentity()},
-		{"[1, 2]", JexTransform2d_makeIdentity()},
+	    {"{\"rotation\": 1.5707963267948966}", JexTransform2d_make({0, 0}, std::numbers::pi / 2, {1, 1})},
+	    {"{\"scale\": [2]}", JexTransform2d_make({0, 0}, 0, {2, 0})},
+	    {"{\"translation\": [1, 2, 3], \"rotation\": \"0.5\"}", JexTransform2d_make({1, 2}, .5, {1, 1})},
+	    // A key whose value is no array counts as absent.
+	    {"{\"scale\": 2, \"translation\": {\"x\": 1}}", JexTransform2d_makeIdentity()},
+	    {"\"identity\"", JexTransform2d_makeIdentity()},
+	    {"[1, 2]", JexTransform2d_makeIdentity()},
 	};
 	for (const auto &c : cases) {
 		JexTransform2d t = JexTransform2d_makeFromString(c.json);

@@ -50,7 +50,9 @@ public:
 	{
 		switch (random() % 3) {
 		case 0: return JexTransform_makeEuler(point(10), point(pi), scale());
-		case 1: return JexTransform_makeQuaternion(point(10), {uniform(-1, 1), uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)}, scale());
+		case 1:
+			return JexTransform_makeQuaternion(
+			    point(10), {uniform(-1, 1), uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)}, scale());
 		default: {
 			JexPoint3d position = point(10);
 			JexPoint3d target = {position.x + uniform(1, 5), position.y - uniform(1, 5), position.z + uniform(-5, 5)};
@@ -79,17 +81,17 @@ TEST(JexTransform, JsonFormsOfTheStatedExamples)
 		const char *json;
 		JexTransform transform;
 	} reads[] = {
-		{"\"identity\"", JexTransform_makeIdentity()},
-		{"null", JexTransform_makeIdentity()},
-		{"{\"eulerRotation\": [0, 0, 0.5]}", JexTransform_makeEuler({0, 0, 0}, {0, 0, .5f}, {1, 1, 1})},
-		{"{\"translation\": [1, 2, 3]}", JexTransform_makeEuler({1, 2, 3}, {0, 0, 0}, {1, 1, 1})},
-		{"{\"translation\": [1], \"scale\": [\"2\", 3, 4]}", JexTransform_makeEuler({1, 0, 0}, {0, 0, 0}, {2, 3, 4})},
-		{"{\"quaternionRotation\": [0, 0, 2, 0], \"scale\": [2, 2, 2]}",
-		 JexTransform_makeQuaternion({0, 0, 0}, {0, 0, 1, 0}, {2, 2, 2})},
-		{"{\"target\": [0, 0, 0], \"translation\": [0, 0, 5], \"scale\": [9, 9, 9]}",
-		 JexTransform_makeFromTarget({0, 0, 5}, {0, 0, 0}, {0, 1, 0})},
-		// A key whose value is no array counts as absent.
-		{"{\"target\": \"there\", \"eulerRotation\": 1, \"translation\": {\"x\": 1}}", JexTransform_makeIdentity()},
+	    {"\"identity\"", JexTransform_makeIdentity()},
+	    {"null", JexTransform_makeIdentity()},
+	    {"{\"eulerRotation\": [0, 0, 0.5]}", JexTransform_makeEuler({0, 0, 0}, {0, 0, .5f}, {1, 1, 1})},
+	    {"{\"translation\": [1, 2, 3]}", JexTransform_makeEuler({1, 2, 3}, {0, 0, 0}, {1, 1, 1})},
+	    {"{\"translation\": [1], \"scale\": [\"2\", 3, 4]}", JexTransform_makeEuler({1, 0, 0}, {0, 0, 0}, {2, 3, 4})},
+	    {"{\"quaternionRotation\": [0, 0, 2, 0], \"scale\": [2, 2, 2]}",
+	     JexTransform_makeQuaternion({0, 0, 0}, {0, 0, 1, 0}, {2, 2, 2})},
+	    {"{\"target\": [0, 0, 0], \"translation\": [0, 0, 5], \"scale\": [9, 9, 9]}",
+	     JexTransform_makeFromTarget({0, 0, 5}, {0, 0, 0}, {0, 1, 0})},
+	    // A key whose value is no array counts as absent.
+	    {"{\"target\": \"there\", \"eulerRotation\": 1, \"translation\": {\"x\": 1}}", JexTransform_makeIdentity()},
 	};
 	for (const auto &r : reads) {
 		JexTransform t = JexTransform_makeFromString(r.json);
@@ -120,13 +122,13 @@ TEST(JexTransform, Summaries)
 		JexTransform transform;
 		const char *summary;
 	} cases[] = {
-		{JexTransform_makeIdentity(), "identity transform (no change)"},
-		{JexTransform_makeEuler({0, 0, 0}, {0, 0, pi / 2}, {1, 1, 1}),
-		 "<div>translation (0, 0, 0)</div><div>rotation (0°, 0°, 90°) euler</div><div>scale (1, 1, 1)</div>"},
-		{JexTransform_makeQuaternion({1, 2, 3}, {0, 0, 1, 0}, {2, 1, 1}),
-		 "<div>translation (1, 2, 3)</div><div>rotation (0, 0, 1, 0) quaternion</div><div>scale (2, 1, 1)</div>"},
-		{JexTransform_makeFromTarget({0, 0, 5}, {1, 2, 3}, {0, 1, 0}),
-		 "<div>position (0, 0, 5)</div><div>target (1, 2, 3)</div><div>up (0, 1, 0)</div>"},
+	    {JexTransform_makeIdentity(), "identity transform (no change)"},
+	    {JexTransform_makeEuler({0, 0, 0}, {0, 0, pi / 2}, {1, 1, 1}),
+	     "<div>translation (0, 0, 0)</div><div>rotation (0°, 0°, 90°) euler</div><div>scale (1, 1, 1)</div>"},
+	    {JexTransform_makeQuaternion({1, 2, 3}, {0, 0, 1, 0}, {2, 1, 1}),
+	     "<div>translation (1, 2, 3)</div><div>rotation (0, 0, 1, 0) quaternion</div><div>scale (2, 1, 1)</div>"},
+	    {JexTransform_makeFromTarget({0, 0, 5}, {1, 2, 3}, {0, 1, 0}),
+	     "<div>position (0, 0, 5)</div><div>target (1, 2, 3)</div><div>up (0, 1, 0)</div>"},
 	};
 	for (const auto &c : cases)
 		EXPECT_EQ(takeText(JexTransform_getSummary(c.transform)), c.summary);
@@ -148,7 +150,7 @@ TEST(JexTransform, RotationFormsConvert)
 	JexTransform fromEuler = JexTransform_makeEuler(targeted.translation, JexTransform_getEuler(targeted), {1, 1, 1});
 	expectMatrix(matrixOf(fromEuler).m, matrixOf(targeted).m, 1e-6f, "Euler angles of a targeted transform");
 	JexTransform fromQuaternion =
-		JexTransform_makeQuaternion(targeted.translation, JexTransform_getQuaternion(targeted), {1, 1, 1});
+	    JexTransform_makeQuaternion(targeted.translation, JexTransform_getQuaternion(targeted), {1, 1, 1});
 	expectMatrix(matrixOf(fromQuaternion).m, matrixOf(targeted).m, 1e-6f, "quaternion of a targeted transform");
 	expectPoint(JexTransform_getDirection(targeted), {targeted.rotation[0], targeted.rotation[1], targeted.rotation[2]},
 	            0, "direction of a targeted transform");
@@ -275,9 +277,9 @@ TEST(JexTransform, QuaternionFromBasisAgreesWithTheMatrixItCameFrom)
 	RandomTransforms random(11);
 	int checked = 0;
 	for (int i = 0; i < 1000; ++i) {
-		JexTransform t = JexTransform_makeQuaternion({0, 0, 0}, {random.uniform(-1, 1), random.uniform(-1, 1),
-		                                                         random.uniform(-1, 1), random.uniform(-1, 1)},
-		                                             {1, 1, 1});
+		JexTransform t = JexTransform_makeQuaternion(
+		    {0, 0, 0}, {random.uniform(-1, 1), random.uniform(-1, 1), random.uniform(-1, 1), random.uniform(-1, 1)},
+		    {1, 1, 1});
 		const float *r = t.rotation;
 		if (1 + r[0] + r[4] + r[8] < .1f)
 			continue; // outside the basis formula's reach
@@ -304,8 +306,8 @@ TEST(JexTransform, CompositingWithAZeroScaleKeepsEveryMatrixFinite)
 		Matrix product;
 		JexTransform_multiplyMatrices4x4(matrixOf(a).m, matrixOf(b).m, product.m);
 		JexTransform composite = JexTransform_composite(a, b);
-		std::string context = "scale " + std::to_string(scale.x) + ", " + std::to_string(scale.y) + ", " +
-		                      std::to_string(scale.z);
+		std::string context =
+		    "scale " + std::to_string(scale.x) + ", " + std::to_string(scale.y) + ", " + std::to_string(scale.z);
 		for (float v : composite.rotation)
 			ASSERT_TRUE(std::isfinite(v)) << context;
 		expectMatrix(matrixOf(composite).m, product.m, 1e-5f, context);
@@ -337,7 +339,8 @@ TEST(JexTransform, PropertiesHoldOverSeededRandomTransforms)
 		// Decomposing the matrix rebuilds it, and the quaternion found gives the same rotation.
 		JexTransform decomposed = JexTransform_makeFromMatrix4x4(m.m);
 		expectMatrix(matrixOf(decomposed).m, m.m, 1e-5f, context + " (decomposed)");
-		Matrix viaQuaternion = matrixOf(JexTransform_makeQuaternion(decomposed.translation, decomposed.quaternion, decomposed.scale));
+		Matrix viaQuaternion =
+		    matrixOf(JexTransform_makeQuaternion(decomposed.translation, decomposed.quaternion, decomposed.scale));
 		expectMatrix(viaQuaternion.m, m.m, 1e-4f, context + " (decomposed quaternion)");
 
 		// The JSON text keeps the transform, its kind and its source form.

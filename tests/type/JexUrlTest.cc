@@ -1,9 +1,9 @@
 #include "JexUrl.h"
 
 #include "JexHeap.h"
+#include "JexLog.h"
 #include "JexTextTestSupport.h"
 #include "JexTypeTestSupport.h"
-#include "JexLog.h"
 
 #include <gtest/gtest.h>
 
@@ -52,18 +52,18 @@ TEST(JexUrl, Decodes)
 	const struct {
 		const char *text, *decoded;
 	} cases[] = {
-		{"a%20b", "a b"},
-		{"%41%62%2f%2F", "Ab//"},
-		{"a+b", "a+b"},
-		{"%E2%80%A6", "\u2026"},
-		// What isn't an escape of a byte stays as written, and nothing after it is lost.
-		{"a%zzb", "a%zzb"},
-		{"a%4gb", "a%4gb"},
-		{"a%00b", "a%00b"},
-		{"ab%", "ab%"},
-		{"ab%4", "ab%4"},
-		{"%%41", "%A"},
-		{"", ""},
+	    {"a%20b", "a b"},
+	    {"%41%62%2f%2F", "Ab//"},
+	    {"a+b", "a+b"},
+	    {"%E2%80%A6", "\u2026"},
+	    // What isn't an escape of a byte stays as written, and nothing after it is lost.
+	    {"a%zzb", "a%zzb"},
+	    {"a%4gb", "a%4gb"},
+	    {"a%00b", "a%00b"},
+	    {"ab%", "ab%"},
+	    {"ab%4", "ab%4"},
+	    {"%%41", "%A"},
+	    {"", ""},
 	};
 	for (const auto &c : cases)
 		EXPECT_EQ(takeNewText(JexUrl_decodeRFC3986(c.text)), c.decoded) << c.text;
@@ -81,10 +81,9 @@ TEST(JexUrl, RecognisesSchemesAndRelativePaths)
 		const char *text;
 		bool isRelative;
 	} cases[] = {
-		{"abc:", false},  {"http://a", false}, {"a+b-c.d:x", false}, {"~/x", false},
-		{"/x", false},    {"", false},         {"\xff\xfe", false},  {"a:b", true},
-		{"c:/x", true},   {"a/b:c", true},     {"1ab:c", true},      {"x", true},
-		{"../x y", true},
+	    {"abc:", false}, {"http://a", false}, {"a+b-c.d:x", false}, {"~/x", false}, {"/x", false},
+	    {"", false},     {"\xff\xfe", false}, {"a:b", true},        {"c:/x", true}, {"a/b:c", true},
+	    {"1ab:c", true}, {"x", true},         {"../x y", true},
 	};
 	for (const auto &c : cases)
 		EXPECT_EQ(JexUrl_isRelativePath(c.text), c.isRelative) << c.text;
@@ -98,13 +97,13 @@ TEST(JexUrl, NormalisesWebAddresses)
 		JexUrlNormalizeFlags flags;
 		const char *normalized;
 	} cases[] = {
-		{"http://example.com/a b/c d", 0, "http://example.com/a%20b/c%20d"},
-		{"http://example.com/../x/./y", 0, "http://example.com/../x/./y"},
-		{"http://example.com/a%20b/", 0, "http://example.com/a%20b"},
-		{"https://example.com/\u00e9t\u00e9", 0, "https://example.com/%C3%A9t%C3%A9"},
-		{"mailto:someone@example.com", 0, "mailto:someone@example.com"},
-		{"example.com/a b", JexUrlNormalize_WebByDefault, "http://example.com/a b"},
-		{"../x", JexUrlNormalize_WebByDefault, "http://../x"},
+	    {"http://example.com/a b/c d", 0, "http://example.com/a%20b/c%20d"},
+	    {"http://example.com/../x/./y", 0, "http://example.com/../x/./y"},
+	    {"http://example.com/a%20b/", 0, "http://example.com/a%20b"},
+	    {"https://example.com/\u00e9t\u00e9", 0, "https://example.com/%C3%A9t%C3%A9"},
+	    {"mailto:someone@example.com", 0, "mailto:someone@example.com"},
+	    {"example.com/a b", JexUrlNormalize_WebByDefault, "http://example.com/a b"},
+	    {"../x", JexUrlNormalize_WebByDefault, "http://../x"},
 	};
 	for (const auto &c : cases)
 		EXPECT_EQ(takeNewText(JexUrl_normalize(c.url, c.flags)), c.normalized) << c.url;
@@ -147,7 +146,10 @@ protected:
 	}
 
 	std::string url(const std::string &escapedPath) const { return "file:" + escapedRoot() + escapedPath; }
-	std::string escapedRoot() const { return *takeNewText(JexUrl_escapeUTF8(takeNewText(JexUrl_escapePosixPath(root.c_str()))->c_str())); }
+	std::string escapedRoot() const
+	{
+		return *takeNewText(JexUrl_escapeUTF8(takeNewText(JexUrl_escapePosixPath(root.c_str()))->c_str()));
+	}
 	std::optional<std::string> normalize(const std::string &text, JexUrlNormalizeFlags flags = 0) const
 	{
 		return takeNewText(JexUrl_normalize(text.c_str(), flags));
@@ -166,29 +168,29 @@ TEST_F(JexUrlSandbox, NormalisesPathsToFileUrls)
 		JexUrlNormalizeFlags flags;
 		std::string normalized;
 	} cases[] = {
-		// Home-relative, absolute and relative paths, resolved and escaped.
-		{"~", 0, url("")},
-		{"~/dir with space/", 0, url("/dir%20with%20space")},
-		{root + "/dir with space/../na\u00efve.txt", 0, url("/na%C3%AFve.txt")},
-		{"dir with space", 0, url("/dir%20with%20space")},
-		{"./link/../a:b", 0, url("/a%3Ab")},
-		{"link", 0, url("/dir%20with%20space")},
-		{"50%.txt", 0, url("/50%25.txt")},
-		{"not here/x", 0, url("/not%20here/x")},
-		// File URLs are decoded, resolved, re-escaped and lose their closing slash.
-		{"file://" + root + "/dir%20with%20space/", 0, url("/dir%20with%20space")},
-		{"file:" + root + "/link/", 0, url("/dir%20with%20space")},
-		{"file:" + root + "/na%C3%AFve.txt", 0, url("/na%C3%AFve.txt")},
-		{"file:///", 0, "file:"},
-		{"/", 0, "file:"},
-		// A file that isn't there under /tmp/ is in the per-user temporary folder, unless it's to
-		// be written.
-		{missing, 0, url("/tmp" + missing.substr(4))},
-		{missing, JexUrlNormalize_ForOutput, "file:" + missing},
-		{"/tmp", 0, "file:/tmp"},
-		// A single letter before a colon is no scheme.
-		{"c:/x", 0, url("/c%3A/x")},
-		{"~/x", JexUrlNormalize_WebByDefault, url("/x")},
+	    // Home-relative, absolute and relative paths, resolved and escaped.
+	    {"~", 0, url("")},
+	    {"~/dir with space/", 0, url("/dir%20with%20space")},
+	    {root + "/dir with space/../na\u00efve.txt", 0, url("/na%C3%AFve.txt")},
+	    {"dir with space", 0, url("/dir%20with%20space")},
+	    {"./link/../a:b", 0, url("/a%3Ab")},
+	    {"link", 0, url("/dir%20with%20space")},
+	    {"50%.txt", 0, url("/50%25.txt")},
+	    {"not here/x", 0, url("/not%20here/x")},
+	    // File URLs are decoded, resolved, re-escaped and lose their closing slash.
+	    {"file://" + root + "/dir%20with%20space/", 0, url("/dir%20with%20space")},
+	    {"file:" + root + "/link/", 0, url("/dir%20with%20space")},
+	    {"file:" + root + "/na%C3%AFve.txt", 0, url("/na%C3%AFve.txt")},
+	    {"file:///", 0, "file:"},
+	    {"/", 0, "file:"},
+	    // A file that isn't there under /tmp/ is in the per-user temporary folder, unless it's to
+	    // be written.
+	    {missing, 0, url("/tmp" + missing.substr(4))},
+	    {missing, JexUrlNormalize_ForOutput, "file:" + missing},
+	    {"/tmp", 0, "file:/tmp"},
+	    // A single letter before a colon is no scheme.
+	    {"c:/x", 0, url("/c%3A/x")},
+	    {"~/x", JexUrlNormalize_WebByDefault, url("/x")},
 	};
 	for (const auto &c : cases)
 		EXPECT_EQ(normalize(c.text, c.flags), c.normalized) << c.text;
@@ -209,13 +211,13 @@ TEST_F(JexUrlSandbox, FileParts)
 		std::string url;
 		std::optional<std::string> path, folder, fileName, extension;
 	} cases[] = {
-		{url("/c.tar.gz"), root + "/c.tar.gz", root + "/", "c.tar", "gz"},
-		{url("/dir%20with%20space/"), root + "/dir with space/", root + "/dir with space/", "", std::nullopt},
-		{url("/a%3Ab"), root + "/a\uA789b", root + "/", "a\uA789b", std::nullopt},
-		{url("/.hidden"), root + "/.hidden", root + "/", "", "hidden"},
-		{"file:name.txt", "name.txt", std::nullopt, "name", "txt"},
-		// Full-width slashes and dots are characters of the name.
-		{url("/a\uff0fb\uff0ec"), root + "/a\uff0fb\uff0ec", root + "/", "a\uff0fb\uff0ec", std::nullopt},
+	    {url("/c.tar.gz"), root + "/c.tar.gz", root + "/", "c.tar", "gz"},
+	    {url("/dir%20with%20space/"), root + "/dir with space/", root + "/dir with space/", "", std::nullopt},
+	    {url("/a%3Ab"), root + "/a\uA789b", root + "/", "a\uA789b", std::nullopt},
+	    {url("/.hidden"), root + "/.hidden", root + "/", "", "hidden"},
+	    {"file:name.txt", "name.txt", std::nullopt, "name", "txt"},
+	    // Full-width slashes and dots are characters of the name.
+	    {url("/a\uff0fb\uff0ec"), root + "/a\uff0fb\uff0ec", root + "/", "a\uff0fb\uff0ec", std::nullopt},
 	};
 	for (const auto &c : cases) {
 		JexText path = nullptr, folder = nullptr, fileName = nullptr, extension = nullptr;
@@ -250,15 +252,15 @@ TEST_F(JexUrlSandbox, BundlesAreFoldersWithPackageNamesHoldingContents)
 		std::string url;
 		bool isBundle;
 	} cases[] = {
-		{url("/Thing.app"), true},
-		{url("/Folder.bundle"), true},
-		{url("/Odd.APP"), true},
-		{url("/Plain.app"), false},      // no Contents
-		{url("/Contents.app"), false},   // a file
-		{url("/dir%20with%20space"), false},
-		{"file://" + root + "/Thing.app", true},
-		{"http://example.com/Thing.app", false},
-		{"", false},
+	    {url("/Thing.app"), true},
+	    {url("/Folder.bundle"), true},
+	    {url("/Odd.APP"), true},
+	    {url("/Plain.app"), false},    // no Contents
+	    {url("/Contents.app"), false}, // a file
+	    {url("/dir%20with%20space"), false},
+	    {"file://" + root + "/Thing.app", true},
+	    {"http://example.com/Thing.app", false},
+	    {"", false},
 	};
 	for (const auto &c : cases)
 		EXPECT_EQ(JexUrl_isBundle(c.url.c_str()), c.isBundle) << c.url;
@@ -286,17 +288,17 @@ TEST(JexUrl, Parts)
 		JexInteger port;
 		std::optional<std::string> path, query, fragment;
 	} cases[] = {
-		{"https://user:pw@example.com/p/q?x=1&y=2#frag", "https", "user:pw", "example.com", 443, "/p/q", "x=1&y=2",
-		 "frag"},
-		{"http://example.com:8080/", "http", std::nullopt, "example.com", 8080, "/", std::nullopt, std::nullopt},
-		{"http://example.com", "http", std::nullopt, "example.com", 80, std::nullopt, std::nullopt, std::nullopt},
-		{"ftp://example.com/f", "ftp", std::nullopt, "example.com", 0, "/f", std::nullopt, std::nullopt},
-		{"data:text/plain,hello", "data", std::nullopt, std::nullopt, 0, std::nullopt, std::nullopt, std::nullopt},
-		{"file:/Users/me/a%20b.txt", "file", std::nullopt, std::nullopt, 0, "/Users/me/a%20b.txt", std::nullopt,
-		 std::nullopt},
-		{"file:/a?x#y", "file", std::nullopt, std::nullopt, 0, "/a", "x", "y"},
-		{"file://server/share/a", "file", std::nullopt, "server", 0, "/share/a", std::nullopt, std::nullopt},
-		{"/just/a/path", std::nullopt, std::nullopt, std::nullopt, 0, "/just/a/path", std::nullopt, std::nullopt},
+	    {"https://user:pw@example.com/p/q?x=1&y=2#frag", "https", "user:pw", "example.com", 443, "/p/q", "x=1&y=2",
+	     "frag"},
+	    {"http://example.com:8080/", "http", std::nullopt, "example.com", 8080, "/", std::nullopt, std::nullopt},
+	    {"http://example.com", "http", std::nullopt, "example.com", 80, std::nullopt, std::nullopt, std::nullopt},
+	    {"ftp://example.com/f", "ftp", std::nullopt, "example.com", 0, "/f", std::nullopt, std::nullopt},
+	    {"data:text/plain,hello", "data", std::nullopt, std::nullopt, 0, std::nullopt, std::nullopt, std::nullopt},
+	    {"file:/Users/me/a%20b.txt", "file", std::nullopt, std::nullopt, 0, "/Users/me/a%20b.txt", std::nullopt,
+	     std::nullopt},
+	    {"file:/a?x#y", "file", std::nullopt, std::nullopt, 0, "/a", "x", "y"},
+	    {"file://server/share/a", "file", std::nullopt, "server", 0, "/share/a", std::nullopt, std::nullopt},
+	    {"/just/a/path", std::nullopt, std::nullopt, std::nullopt, 0, "/just/a/path", std::nullopt, std::nullopt},
 	};
 	for (const auto &c : cases) {
 		JexText scheme, user, host, path, query, fragment;
@@ -332,13 +334,10 @@ TEST(JexUrl, AppendsFileExtensions)
 		json_object *extensions;
 		const char *result;
 	} cases[] = {
-		{"file:/a/B.PNG", images, "file:/a/B.PNG"},
-		{"file:/a/b.jpg", images, "file:/a/b.jpg"},
-		{"file:/a/b.gif", images, "file:/a/b.gif.png"},
-		{"file:/a/b", images, "file:/a/b.png"},
-		{"file:/a.d/b", images, "file:/a.d/b.png"},
-		{"file:/a/b.gif", none, "file:/a/b.gif"},
-		{"file:/a/b.gif", nullptr, "file:/a/b.gif"},
+	    {"file:/a/B.PNG", images, "file:/a/B.PNG"},     {"file:/a/b.jpg", images, "file:/a/b.jpg"},
+	    {"file:/a/b.gif", images, "file:/a/b.gif.png"}, {"file:/a/b", images, "file:/a/b.png"},
+	    {"file:/a.d/b", images, "file:/a.d/b.png"},     {"file:/a/b.gif", none, "file:/a/b.gif"},
+	    {"file:/a/b.gif", nullptr, "file:/a/b.gif"},
 	};
 	for (const auto &c : cases)
 		EXPECT_EQ(takeNewText(JexUrl_appendFileExtension(c.url, c.extensions)), c.result) << c.url;

@@ -23,7 +23,7 @@ TEST(JexUuid, GeneratedUuidsAreRandomVersion4AndDistinct)
 	std::set<std::string> seen;
 	for (int i = 0; i < 100; ++i) {
 		JexUuid uuid = JexUuid_make();
-		EXPECT_EQ(uuid.bytes[6] >> 4, 4);       // version 4
+		EXPECT_EQ(uuid.bytes[6] >> 4, 4);      // version 4
 		EXPECT_EQ(uuid.bytes[8] & 0xc0, 0x80); // RFC 4122 variant
 		seen.insert(takeText(JexUuid_getSummary(uuid)));
 	}

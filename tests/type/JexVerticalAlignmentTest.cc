@@ -13,10 +13,10 @@ TEST(JexVerticalAlignment, JsonNamesSummariesAndOrder)
 		JexVerticalAlignment value;
 		const char *string, *summary;
 	} cases[] = {
-		{JexVerticalAlignment_Top, "\"top\"", "Top"},
-		{JexVerticalAlignment_Center, "\"center\"", "Center"},
-		{JexVerticalAlignment_Bottom, "\"bottom\"", "Bottom"},
-		{JexVerticalAlignment(3), "\"top\"", "Top"},
+	    {JexVerticalAlignment_Top, "\"top\"", "Top"},
+	    {JexVerticalAlignment_Center, "\"center\"", "Center"},
+	    {JexVerticalAlignment_Bottom, "\"bottom\"", "Bottom"},
+	    {JexVerticalAlignment(3), "\"top\"", "Top"},
 	};
 	for (const auto &c : cases) {
 		EXPECT_EQ(takeText(JexVerticalAlignment_getString(c.value)), c.string);

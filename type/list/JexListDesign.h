@@ -36,7 +36,8 @@ namespace JexListDesign {
 // Sorts in place by less, which need not be a strict weak order: every index read or written
 // stays within [0, count), whatever less answers. Introsort: guarded quicksort partitions, a
 // heap sort once the depth runs out, insertion sort for short runs.
-template <typename T, typename Less> class BoundedSort {
+template <typename T, typename Less>
+class BoundedSort {
 public:
 	BoundedSort(T *elements, Less less) : a(elements), less(less) {}
 
@@ -135,14 +136,16 @@ private:
 	}
 };
 
-template <typename Traits> class Family {
+template <typename Traits>
+class Family {
 public:
 	using T = typename Traits::Element;
 	struct List {
 		std::vector<T> elements;
 	};
 
-	template <typename Handle> static List *of(Handle handle)
+	template <typename Handle>
+	static List *of(Handle handle)
 	{
 		return const_cast<List *>(reinterpret_cast<const List *>(handle));
 	}
