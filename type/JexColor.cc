@@ -186,9 +186,9 @@ void JexColor_getCMYKA(JexColor color, double *cyan, double *magenta, double *ye
 {
 	double k = 1 - std::fmax(std::fmax(double(color.r), double(color.g)), double(color.b));
 	bool black = JexReal_areEqual(k, 1);
-	*cyan = black ? 0 : (1 - color.r - k) / (1 - k);
-	*magenta = black ? 0 : (1 - color.g - k) / (1 - k);
-	*yellow = black ? 0 : (1 - color.b - k) / (1 - k);
+	*cyan = black ? 0 : (1. - color.r - k) / (1 - k);
+	*magenta = black ? 0 : (1. - color.g - k) / (1 - k);
+	*yellow = black ? 0 : (1. - color.b - k) / (1 - k);
 	*key = k;
 	*alpha = color.a;
 }
@@ -228,7 +228,7 @@ double JexColor_brightness(JexColor color, uint32_t mode)
 		return std::pow(.7152 * std::pow(g, 2.2) + .2126 * std::pow(r, 2.2) + .0722 * std::pow(b, 2.2),
 		                0.45454545454545453);
 	case JexColorBrightness_Lightness: return (max + min) * .5f;
-	case JexColorBrightness_Average: return ((r + g) + b) / 3;
+	case JexColorBrightness_Average: return ((r + g) + b) / 3.;
 	case JexColorBrightness_Maximum: return max;
 	case JexColorBrightness_Minimum: return min;
 	case JexColorBrightness_Red: return r;

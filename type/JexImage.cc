@@ -176,7 +176,8 @@ struct UnpackLayout {
 };
 
 // How GL reads rows bytesPerRow apart without reading past them; nothing when a row is longer
-// than the bytes between rows.
+// than the bytes between rows, or for an odd bytesPerRow that is no whole number of pixels
+// (not handled: no image is made).
 std::optional<UnpackLayout> unpackLayout(unsigned long bytesPerRow, unsigned long bytesPerPixel, unsigned long width)
 {
 	unsigned long packed = bytesPerPixel * width;
@@ -190,6 +191,8 @@ std::optional<UnpackLayout> unpackLayout(unsigned long bytesPerRow, unsigned lon
 			return UnpackLayout{alignment, 0, false};
 	if (bytesPerRow % bytesPerPixel == 0 && bytesPerRow / bytesPerPixel <= INT32_MAX)
 		return UnpackLayout{1, static_cast<long>(bytesPerRow / bytesPerPixel), false};
+	if (bytesPerRow % 2)
+		return std::nullopt;
 	return UnpackLayout{1, 0, true};
 }
 

@@ -265,9 +265,12 @@ bool isDirectory(const std::string &path)
 }
 
 // A package on this system: a folder named with a package extension that holds Contents/.
-bool isPackage(const std::string &path)
+bool isPackage(std::string path)
 {
 	static const char *const packageExtensions[] = {"app", "bundle", "plugin"};
+	// A folder's URL may end with a slash; the name is what comes before it.
+	while (path.size() > 1 && path.back() == '/')
+		path.pop_back();
 	size_t dot = path.find_last_of("./");
 	if (dot == std::string::npos || path[dot] != '.')
 		return false;

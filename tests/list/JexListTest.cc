@@ -161,6 +161,13 @@ TEST_F(JexList, GrowingToAnImpossibleSizeLeavesTheListAlone)
 	CountedList::set(counted, 5, UINT64_MAX, true);
 	EXPECT_EQ(counted.values(), Values{1});
 	EXPECT_EQ(CountedTraits::held[5], 0);
+
+	// A list made with such a count is made empty.
+	EXPECT_EQ(takeIntegers(JexListCreateWithCount_JexInteger(UINT64_MAX, 7)), Values{});
+	CountedList::List *made = CountedList::makeWithCount(uint64_t(-5), 5, __LINE__, "test");
+	JexRetain(made);
+	EXPECT_EQ(CountedTraits::held[5], 0);
+	JexRelease(made);
 }
 
 TEST_F(JexList, RemoveByPosition)

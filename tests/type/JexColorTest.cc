@@ -169,6 +169,9 @@ TEST(JexColor, CmykaRoundTripsAndBlackHasNoInks)
 	EXPECT_EQ(c + m + y, 0);
 	EXPECT_EQ(k, 1);
 	EXPECT_EQ(a, .5);
+	// The inks are taken in double: a component too small to move 1 − r in float still counts.
+	JexColor_getCMYKA({1, 1e-8f, 0, 1}, &c, &m, &y, &k, &a);
+	EXPECT_EQ(m, 1 - double(1e-8f));
 }
 
 TEST(JexColor, AverageWeighsByOpacityAndOpaqueNeedsElements)
@@ -208,6 +211,7 @@ TEST(JexColor, BrightnessMeasures)
 	    {100, {0, 0, 0, .25f}, .25},
 	    {JexColorBrightness_Lightness, {1, .5f, 0, 1}, .5},
 	    {JexColorBrightness_Average, {1, .5f, 0, 1}, .5},
+	    {JexColorBrightness_Average, {1, 0, 0, 1}, 1 / 3.},
 	    {JexColorBrightness_Minimum, {1, .5f, .25f, 1}, .25},
 	    {JexColorBrightness_Red, {1, .5f, .25f, .5f}, .5},
 	    {JexColorBrightness_Green, {1, .5f, .25f, .5f}, .25},

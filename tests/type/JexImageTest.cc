@@ -63,19 +63,9 @@ TEST(JexImage, UploadsRoundTripOverStridesAndFormats)
 		unsigned int format;
 		unsigned long channels, width, height, bytesPerRow;
 	} cases[] = {
-	    {GL_RGBA, 4, 3, 4, 0},
-	    {GL_RGBA, 4, 3, 4, 12},
-	    {GL_RGBA, 4, 3, 4, 16},
-	    {GL_RGBA, 4, 3, 4, 14},
-	    {GL_RGBA, 4, 3, 4, 32},
-	    {GL_BGRA, 4, 5, 3, 22},
-	    {GL_RGB, 3, 2, 3, 9},
-	    {GL_RGB, 3, 3, 2, 11},
-	    {GL_RGB, 3, 3, 2, 0},
-	    {GL_BGR, 3, 5, 2, 16},
-	    {GL_LUMINANCE, 1, 5, 2, 8},
-	    {GL_LUMINANCE, 1, 3, 3, 5},
-	    {GL_LUMINANCE_ALPHA, 2, 3, 2, 7},
+	    {GL_RGBA, 4, 3, 4, 0},  {GL_RGBA, 4, 3, 4, 12},     {GL_RGBA, 4, 3, 4, 16},     {GL_RGBA, 4, 3, 4, 14},
+	    {GL_RGBA, 4, 3, 4, 32}, {GL_BGRA, 4, 5, 3, 22},     {GL_RGB, 3, 2, 3, 9},       {GL_RGB, 3, 3, 2, 0},
+	    {GL_BGR, 3, 5, 2, 16},  {GL_LUMINANCE, 1, 5, 2, 8}, {GL_LUMINANCE, 1, 3, 3, 5},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(name(c.format) + " " + std::to_string(c.width) + "x" + std::to_string(c.height) + ", " +
@@ -120,18 +110,31 @@ TEST(JexImage, FloatUploadsRoundTrip)
 	JexImage_release(image);
 }
 
-TEST(JexImage, RowsLongerThanTheStrideAreRefused)
+TEST(JexImage, UnhandledStridesAreRefused)
 {
-	LogCapture log;
-	int freed = 0;
+	struct Case {
+		unsigned int format;
+		unsigned long width, height, bytesPerRow;
+		const char *leftover;
+	} cases[] = {
+	    {GL_RGBA, 3, 4, 8, "leftoverBytes = -4"}, // rows longer than the stride
+	    {GL_RGB, 3, 2, 11, "leftoverBytes = 2"},  // odd, and no whole number of pixels
+	    {GL_LUMINANCE_ALPHA, 3, 2, 7, "leftoverBytes = 1"},
+	};
 	auto *pixels = static_cast<unsigned char *>(calloc(8, 4));
-	JexImage image =
-	    JexImage_makeFromBufferWithStride(pixels, GL_RGBA, 3, 4, 8, JexImageColorDepth_8, [&](void *) { ++freed; });
-	EXPECT_EQ(image, nullptr);
-	EXPECT_TRUE(log.contains("Not sure how to handle this stride:"));
-	EXPECT_TRUE(log.contains("leftoverBytes = -4"));
-	EXPECT_EQ(freed, 0) << "the pixels stay the caller's";
+	for (const Case &c : cases) {
+		SCOPED_TRACE(name(c.format) + ", " + std::to_string(c.bytesPerRow) + " bytes a row");
+		LogCapture log;
+		int freed = 0;
+		JexImage image = JexImage_makeFromBufferWithStride(pixels, c.format, c.width, c.height, c.bytesPerRow,
+		                                                   JexImageColorDepth_8, [&](void *) { ++freed; });
+		EXPECT_EQ(image, nullptr);
+		EXPECT_TRUE(log.contains("Not sure how to handle this stride:"));
+		EXPECT_TRUE(log.contains(c.leftover));
+		EXPECT_EQ(freed, 0) << "the pixels stay the caller's";
+	}
 
+	LogCapture log;
 	EXPECT_EQ(JexImage_makeFromBuffer(nullptr, GL_BGRA, 1, 1, JexImageColorDepth_8, [](void *) {}), nullptr);
 	EXPECT_EQ(JexImage_makeFromBuffer(pixels, GL_BGRA, 0, 1, JexImageColorDepth_8, [](void *) {}), nullptr);
 	EXPECT_EQ(JexImage_makeFromBuffer(pixels, GL_BGRA, 1, 1, JexImageColorDepth_8, nullptr), nullptr);

@@ -253,6 +253,7 @@ TEST_F(JexUrlSandbox, BundlesAreFoldersWithPackageNamesHoldingContents)
 		bool isBundle;
 	} cases[] = {
 	    {url("/Thing.app"), true},
+	    {url("/Thing.app/"), true},
 	    {url("/Folder.bundle"), true},
 	    {url("/Odd.APP"), true},
 	    {url("/Plain.app"), false},    // no Contents

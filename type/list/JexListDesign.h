@@ -185,9 +185,12 @@ public:
 	static List *makeWithCount(uint64_t count, T value, unsigned int line, const char *function)
 	{
 		List *list = make(line, function, "l");
-		list->elements.assign(count, value);
-		for (uint64_t i = 0; i < count; ++i)
+		if (count == 0 || !growTo(list, count))
+			return list;
+		for (T &element : list->elements) {
 			Traits::retain(value);
+			element = value;
+		}
 		return list;
 	}
 
@@ -434,8 +437,8 @@ private:
 	}
 
 	// Grows the list to size elements, the new places all zero bits (the vector value-initialises
-	// them, and every element type is a plain C type). A size no array can hold (a position read
-	// from a negative integer, say) leaves the list as it was.
+	// them, and every element type is a plain C type). A size no array can hold (a position or a
+	// count read from a negative integer, say) leaves the list as it was.
 	static bool growTo(List *list, uint64_t size)
 	{
 		try {
