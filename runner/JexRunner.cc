@@ -193,7 +193,7 @@ void JexRunner::stop()
 	    telemetry->waitUntil([this] { return telemetry->hasStopped(); }, settings.timeoutSeconds, runningOrJustEnded);
 	if (!process.waitForExit(settings.timeoutSeconds)) {
 		process.terminate(2);
-		throw JexRunnerError("The program didn't stop within " + seconds(settings.timeoutSeconds) + " s and was ended");
+		throw JexRunnerError("The program didn't stop within " + seconds(settings.timeoutSeconds) + " and was ended");
 	}
 	if (!process.exitedCleanly())
 		throw JexRunnerError("The program " + process.describeExit() + " on stopping");

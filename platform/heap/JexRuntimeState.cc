@@ -231,9 +231,11 @@ void JexRuntimeState::startComposition()
 		return;
 	state.entryPoints.setup();
 	state.entryPoints.instanceInit();
+	// Before the triggers start, so a host sees "started" ahead of the first event's telemetry
+	// (a fire-on-start trigger fires inside trigger start).
+	state.telemetry.send("started", nullptr);
 	state.entryPoints.instanceTriggerStart();
 	state.gate.open();
-	state.telemetry.send("started", nullptr);
 	{
 		std::lock_guard<std::mutex> guard(state.stopLock);
 		state.started = true;

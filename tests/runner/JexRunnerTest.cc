@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <poll.h>
 #include <spawn.h>
@@ -128,9 +129,24 @@ int waitForProgram(pid_t pid, double seconds)
 	return -1;
 }
 
+// Each test's runners make their channel folders in a folder of the test's own, removed
+// afterwards: a runner killed outright can't remove its own.
 class JexRunnerCommand : public ::testing::Test {
 protected:
 	static void SetUpTestSuite() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+	void SetUp() override
+	{
+		std::filesystem::create_directories(temporary);
+		setenv("TMPDIR", temporary.c_str(), 1);
+	}
+	void TearDown() override
+	{
+		unsetenv("TMPDIR");
+		std::filesystem::remove_all(temporary);
+	}
+
+	std::filesystem::path temporary =
+	    std::filesystem::path(testing::TempDir()) / ("jex-runner-test-" + std::to_string(getpid()));
 };
 
 TEST_F(JexRunnerCommand, setFireGetPrintsTheComputedValueAndStops)
@@ -142,6 +158,17 @@ TEST_F(JexRunnerCommand, setFireGetPrintsTheComputedValueAndStops)
 	    << runner.out;
 	EXPECT_NE(runner.out.find("finished\ndoubled = 42\ndescription = \"Total: 42\"\nstopped\n"), std::string::npos)
 	    << runner.out;
+}
+
+// A port set by itself waits for the event that --fire sends in through the input named.
+TEST_F(JexRunnerCommand, setPortAndFireNamedInput)
+{
+	Runner runner({"--set-port", "Describe:label=\"Port \"", "--fire", "number", "--get", "description", "--",
+	               JEX_TEST_COMPOSITION});
+	EXPECT_EQ(runner.finish(), 0) << runner.err;
+	EXPECT_NE(runner.out.find("set port Describe:label to \"Port \"\nfired event"), std::string::npos) << runner.out;
+	EXPECT_NE(runner.out.find(" into number\n"), std::string::npos) << runner.out;
+	EXPECT_NE(runner.out.find("description = \"Port 0\"\n"), std::string::npos) << runner.out;
 }
 
 TEST_F(JexRunnerCommand, telemetryShowsTheEventFromStartToStop)
@@ -198,6 +225,14 @@ TEST_F(JexRunnerCommand, failuresEndNonZeroWithAClearMessage)
 	    {{"--", "/nonexistent/program"}, 1, "couldn't start /nonexistent/program"},
 	    {{"--", "/bin/true"}, 1, "The program exited with status 0 while starting"},
 	    {{"--timeout", "0.5", "--", "/bin/sh", "-c", "exec sleep 5"}, 1, "The program didn't start within 0.5 s"},
+	    {{"--timeout", "0.5", "--set", "number=1", "--", "/bin/sh", "-c",
+	      "JEX_TEST_NODE_DELAY_MS=3000 exec \"$0\" \"$@\"", JEX_TEST_COMPOSITION},
+	     1,
+	     "didn't finish within 0.5 s"},
+	    {{"--set", "number=1", "--", "/bin/sh", "-c",
+	      "JEX_TEST_NODE_DELAY_MS=5000 \"$0\" \"$@\" & sleep 1; kill -9 $!; wait $!", JEX_TEST_COMPOSITION},
+	     1,
+	     "The program exited with status 137 while"},
 	    {{"--events", "0"}, 2, "--events needs a whole number from 1 to 1000000, not '0'"},
 	    {{"--set", "number"}, 2, "--set needs NAME=VALUE, not 'number'"},
 	    {{"--bogus"}, 2, "unknown option or missing value: --bogus"},
