@@ -47,14 +47,22 @@ LiveMeshes &liveMeshes()
 	return *live;
 }
 
-JexMesh makeRecord()
+// A zero-filled record culling back faces, known to the {"pointer"} readers; the caller
+// registers it with the heap.
+JexMesh newRecord()
 {
 	auto mesh = static_cast<JexMesh>(calloc(1, sizeof(_JexMesh)));
 	mesh->faceCulling = JexMesh_CullBackfaces;
-	JexRegisterF(mesh, JexMesh_free, __FILE__, __LINE__, __func__, "m");
 	LiveMeshes &live = liveMeshes();
 	std::lock_guard<std::mutex> guard(live.lock);
 	live.meshes.insert(mesh);
+	return mesh;
+}
+
+JexMesh makeRecord()
+{
+	JexMesh mesh = newRecord();
+	JexRegisterF(mesh, JexMesh_free, __FILE__, __LINE__, __func__, "m");
 	return mesh;
 }
 
@@ -75,8 +83,9 @@ void releaseGlCopy(JexMesh mesh)
 	mesh->combinedBuffer = mesh->combinedBufferSize = mesh->elementBuffer = mesh->elementBufferSize = 0;
 }
 
-// The combined buffer's layout from the CPU arrays present.
-void layOut(JexMesh mesh)
+// The combined buffer's layout from the CPU arrays present; false (with a log line) when the
+// buffers would not fit the 32-bit sizes GL buffers are made with here.
+bool layOut(JexMesh mesh)
 {
 	unsigned long n = mesh->vertexCount, size = n * positionBytes;
 	auto place = [&](const float *array, unsigned long bytesPerVertex) -> uintptr_t {
@@ -89,12 +98,22 @@ void layOut(JexMesh mesh)
 	mesh->normalOffset = place(mesh->normals, normalBytes);
 	mesh->textureCoordinateOffset = place(mesh->textureCoordinates, textureCoordinateBytes);
 	mesh->colorOffset = place(mesh->colors, colorBytes);
+	unsigned long elementSize = static_cast<unsigned long>(mesh->elementCount) * elementBytes;
+	bool fits = size <= UINT32_MAX && elementSize <= UINT32_MAX;
+	if (!fits) {
+		JEX_LOG("Error: The mesh (%lu vertices, %lu elements) is too large to upload.", n,
+		        static_cast<unsigned long>(mesh->elementCount));
+		return false;
+	}
 	mesh->combinedBufferSize = static_cast<unsigned int>(size);
+	return true;
 }
 
-void upload(JexMesh mesh)
+} // namespace
+
+extern "C" void JexMesh_upload(JexMesh mesh)
 {
-	if (!mesh || mesh->combinedBuffer)
+	if (!mesh || mesh->combinedBuffer || !layOut(mesh))
 		return;
 	JexGlContext_perform([mesh](CGLContextObj context) {
 		const JexGlFunctions &gl = *JexGlContext_getFunctions(context);
@@ -104,10 +123,15 @@ void upload(JexMesh mesh)
 		gl.GenVertexArrays(1, &vertexArray);
 		gl.BindVertexArray(vertexArray);
 
-		layOut(mesh);
 		unsigned long n = mesh->vertexCount;
 		auto *staging =
 		    static_cast<unsigned char *>(calloc(1, mesh->combinedBufferSize ? mesh->combinedBufferSize : 1));
+		if (!staging) {
+			JEX_LOG("Error: No memory to upload the mesh's %u bytes.", mesh->combinedBufferSize);
+			gl.BindVertexArray(static_cast<GLuint>(previousVertexArray));
+			gl.DeleteVertexArrays(1, &vertexArray);
+			return;
+		}
 		auto put = [&](const float *array, uintptr_t offset, unsigned long bytesPerVertex) {
 			if (array)
 				memcpy(staging + offset, array, n * bytesPerVertex);
@@ -134,6 +158,8 @@ void upload(JexMesh mesh)
 		gl.DeleteVertexArrays(1, &vertexArray);
 	});
 }
+
+namespace {
 
 bool isMissingCpuData(const JexMesh mesh)
 {
@@ -256,7 +282,14 @@ JexMesh JexMesh_makeFromCPUBuffers(unsigned int vertexCount, float *positions, f
 	mesh->elementCount = elementCount;
 	mesh->elements = elements;
 	mesh->elementAssemblyMethod = elementAssemblyMethod;
-	upload(mesh);
+	JexMesh_upload(mesh);
+	return mesh;
+}
+
+JexMesh JexMesh_makeSingletonInternal(void)
+{
+	JexMesh mesh = newRecord();
+	JexRegisterSingletonF(mesh, __FILE__, __LINE__, __func__, "m");
 	return mesh;
 }
 
@@ -340,7 +373,7 @@ void JexMesh_setCPUBuffers(JexMesh mesh, unsigned int vertexCount, float *positi
 	take(mesh->colors, colors);
 	take(mesh->elements, elements);
 	releaseGlCopy(mesh);
-	upload(mesh);
+	JexMesh_upload(mesh);
 }
 
 void JexMesh_getGPUBuffers(const JexMesh mesh, unsigned int *vertexCount, unsigned int *combinedBuffer,
@@ -349,7 +382,7 @@ void JexMesh_getGPUBuffers(const JexMesh mesh, unsigned int *vertexCount, unsign
 {
 	if (!mesh)
 		return;
-	upload(mesh);
+	JexMesh_upload(mesh);
 	if (vertexCount)
 		*vertexCount = mesh->vertexCount;
 	if (combinedBuffer)

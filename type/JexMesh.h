@@ -10,6 +10,12 @@
 // mesh has; an absent block takes no space and its offset is 0. The element buffer holds 32-bit
 // indices.
 
+#include "JexBox.h"
+#include "JexColor.h"
+#include "JexInteger.h"
+#include "JexPoint2d.h"
+#include "JexPoint3d.h"
+
 #include <json-c/json.h>
 
 #include <stdint.h>
@@ -51,6 +57,9 @@ struct _JexMesh {
 };
 typedef struct _JexMesh *JexMesh;
 
+typedef const struct JexList_JexPoint2d_struct *JexList_JexPoint2d;
+typedef const struct JexList_JexPoint3d_struct *JexList_JexPoint3d;
+
 extern "C" {
 
 extern const char *JexMesh__moduleDetails;
@@ -65,6 +74,9 @@ void JexMesh_allocateCPUBuffers(unsigned int vertexCount, float **positions, flo
 JexMesh JexMesh_makeFromCPUBuffers(unsigned int vertexCount, float *positions, float *normals,
                                    float *textureCoordinates, float *colors, unsigned int elementCount,
                                    unsigned int *elements, JexMesh_ElementAssemblyMethod elementAssemblyMethod);
+// A zero-filled record culling back faces, registered as a heap singleton (never freed), for
+// the shared meshes that are filled and uploaded once.
+JexMesh JexMesh_makeSingletonInternal(void);
 // A mesh around existing pool buffers laid out as above, taking over the caller's pool
 // reference on each.
 JexMesh JexMesh_makeFromGPUBuffers(unsigned int vertexCount, unsigned int combinedBuffer,
@@ -85,6 +97,8 @@ void JexMesh_getCPUBuffers(const JexMesh mesh, unsigned int *vertexCount, float 
 // Takes the arrays (freeing any array of the mesh's own they replace) and uploads them again.
 void JexMesh_setCPUBuffers(JexMesh mesh, unsigned int vertexCount, float *positions, float *normals,
                            float *textureCoordinates, float *colors, unsigned int elementCount, unsigned int *elements);
+// Makes the GL copy from the CPU arrays; nothing happens once the mesh has one.
+void JexMesh_upload(JexMesh mesh);
 // Uploads when the mesh has no GL copy yet, then stores into each non-NULL pointer.
 void JexMesh_getGPUBuffers(const JexMesh mesh, unsigned int *vertexCount, unsigned int *combinedBuffer,
                            uintptr_t *normalOffset, uintptr_t *textureCoordinateOffset, uintptr_t *colorOffset,
@@ -106,6 +120,37 @@ unsigned int JexMesh_getGlMode(const JexMesh mesh);
 JexMesh_ElementAssemblyMethod JexMesh_elementAssemblyMethodFromCString(const char *elementAssemblyMethodString);
 // A static string; "" for a value outside the methods.
 const char *JexMesh_cStringForElementAssemblyMethod(JexMesh_ElementAssemblyMethod elementAssemblyMethod);
+
+// Meshes from lists of positions, (x, y, 0) from 2D points: one vertex per position up to the
+// last whole primitive, normals (0, 0, 1), and the colours (premultiplied) spread evenly from
+// the first vertex to the last. NULL when the positions don't make one whole primitive.
+JexMesh JexMesh_make_JexPoint2d(JexList_JexPoint2d positions, JexList_JexColor colors,
+                                JexMesh_ElementAssemblyMethod elementAssemblyMethod, double primitiveSize);
+JexMesh JexMesh_make_JexPoint3d(JexList_JexPoint3d positions, JexList_JexColor colors,
+                                JexMesh_ElementAssemblyMethod elementAssemblyMethod, double primitiveSize);
+// A new grid of columns × rows vertices spanning -0.5 to 0.5 in x and y, as individual
+// triangles; NULL (with a log line) unless both are at least 2 and its buffers fit 32-bit sizes.
+JexMesh JexMesh_makePlane(JexInteger columns, JexInteger rows);
+// Shared meshes, made once per process and never freed; callers must not change them.
+JexMesh JexMesh_makeQuad(void);
+JexMesh JexMesh_makeQuadWithoutNormals(void);
+JexMesh JexMesh_makeEquilateralTriangle(void);
+JexMesh JexMesh_makeCube(void);
+
+// count trimmed to whole primitives of the method; an unknown method is logged and gives 0.
+unsigned long JexMesh_getCompleteElementCountInternal(unsigned long count,
+                                                      JexMesh_ElementAssemblyMethod elementAssemblyMethod);
+// The counts below are of the elements, or of the vertices when the mesh has no elements.
+unsigned long JexMesh_getCompleteElementCount(const JexMesh mesh);
+// The number of separate triangles, lines or points.
+unsigned long JexMesh_getSplitPrimitiveCount(const JexMesh mesh);
+// The number of vertices once strips and fans are split into separate primitives.
+unsigned long JexMesh_getSplitVertexCount(const JexMesh mesh);
+// The box spanning the positions mapped by the column-major 4×4 matrix; the zero box for NULL,
+// a mesh without vertices, or a mesh whose positions can't be had.
+JexBox JexMesh_bounds(const JexMesh mesh, const float matrix[16]);
+// An HTML summary, a plain allocated string the caller frees.
+char *JexMesh_getSummary(const JexMesh mesh);
 
 // The in-process form {"pointer": address}; a reader accepts only the address of a live mesh
 // made in this process.

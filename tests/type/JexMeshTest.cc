@@ -244,6 +244,22 @@ TEST(JexMesh, GpuBufferLayoutsThatDontFitAreNotReadPast)
 	EXPECT_TRUE(log.contains("needs their positions"));
 }
 
+// Buffers past 4 GB can't be made with the 32-bit sizes used here: the mesh is refused before
+// any array is read (the arrays given are far smaller than the counts claim, so a read would
+// be seen by the sanitizers).
+TEST(JexMesh, MeshesTooLargeToUploadAreRefusedBeforeAnyRead)
+{
+	LogCapture log;
+	JexMesh mesh =
+	    JexMesh_makeFromCPUBuffers(300000000, static_cast<float *>(calloc(1, 16)), static_cast<float *>(calloc(1, 16)),
+	                               nullptr, nullptr, 0, nullptr, JexMesh_Points);
+	ASSERT_NE(mesh, nullptr);
+	EXPECT_EQ(mesh->combinedBuffer, 0u);
+	EXPECT_TRUE(log.contains("is too large to upload"));
+	JexMesh_retain(mesh);
+	JexMesh_release(mesh);
+}
+
 TEST(JexMesh, SettingsAndNames)
 {
 	EXPECT_EQ(JexMesh_getGlMode(nullptr), 0u);
