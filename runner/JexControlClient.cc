@@ -1,5 +1,7 @@
 #include "JexControlClient.h"
 
+#include "JexRunnerEndpoints.h"
+
 #include <chrono>
 #include <zmq.h>
 
@@ -24,13 +26,7 @@ JexControlClient::~JexControlClient()
 
 std::string JexControlClient::bind(const std::string &where)
 {
-	if (zmq_bind(socket, where.c_str()) != 0)
-		return "couldn't listen on " + where + ": " + zmq_strerror(zmq_errno());
-	char bound[1024];
-	size_t size = sizeof bound;
-	zmq_getsockopt(socket, ZMQ_LAST_ENDPOINT, bound, &size);
-	endpoint = bound;
-	return "";
+	return JexRunnerEndpoints::bind(socket, where, endpoint);
 }
 
 bool JexControlClient::request(const std::string &text, double timeoutSeconds, const std::function<bool()> &keepWaiting,

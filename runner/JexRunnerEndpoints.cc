@@ -1,5 +1,7 @@
 #include "JexRunnerEndpoints.h"
 
+#include <zmq.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -33,4 +35,15 @@ JexRunnerEndpoints::~JexRunnerEndpoints()
 	unlink((folder + "/control").c_str());
 	unlink((folder + "/telemetry").c_str());
 	rmdir(folder.c_str());
+}
+
+std::string JexRunnerEndpoints::bind(void *socket, const std::string &where, std::string &endpoint)
+{
+	if (zmq_bind(socket, where.c_str()) != 0)
+		return "couldn't listen on " + where + ": " + zmq_strerror(zmq_errno());
+	char bound[1024];
+	size_t size = sizeof bound;
+	zmq_getsockopt(socket, ZMQ_LAST_ENDPOINT, bound, &size);
+	endpoint = bound;
+	return "";
 }

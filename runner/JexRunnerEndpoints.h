@@ -18,6 +18,10 @@ public:
 	std::string getControlBindEndpoint() const { return control; }
 	std::string getTelemetryBindEndpoint() const { return telemetry; }
 
+	// Binds a ZeroMQ socket to where; on success endpoint is what it really listens on (the
+	// port the system picked). Returns an error, or "".
+	static std::string bind(void *socket, const std::string &where, std::string &endpoint);
+
 private:
 	std::string folder;
 	std::string control;

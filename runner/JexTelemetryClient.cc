@@ -1,5 +1,7 @@
 #include "JexTelemetryClient.h"
 
+#include "JexRunnerEndpoints.h"
+
 #include <cstring>
 #include <json-c/json.h>
 #include <zmq.h>
@@ -86,13 +88,7 @@ JexTelemetryClient::~JexTelemetryClient()
 
 std::string JexTelemetryClient::bind(const std::string &where)
 {
-	if (zmq_bind(socket, where.c_str()) != 0)
-		return "couldn't listen on " + where + ": " + zmq_strerror(zmq_errno());
-	char bound[1024];
-	size_t size = sizeof bound;
-	zmq_getsockopt(socket, ZMQ_LAST_ENDPOINT, bound, &size);
-	endpoint = bound;
-	return "";
+	return JexRunnerEndpoints::bind(socket, where, endpoint);
 }
 
 void JexTelemetryClient::start(Listener newListener)
