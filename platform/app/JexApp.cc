@@ -59,6 +59,8 @@ char *frameworkPathHolding(const char *framework)
 
 extern "C" {
 
+const int JexGraphicsWindowDefaultWidth = 1024;
+
 void JexApp_init(bool isApplication)
 {
 	// No dock icon or application menu to set up here: the shell records that it was

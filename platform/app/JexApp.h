@@ -12,6 +12,10 @@ extern "C" {
 // Exported by the program, set at load time to the main thread.
 extern pthread_t JexApp_mainThread;
 
+// The content width in points of a new graphics window: the points that span the two
+// composition units of a window's width.
+extern const int JexGraphicsWindowDefaultWidth;
+
 void JexApp_init(bool isApplication);
 bool JexApp_isInitialized(void);
 
