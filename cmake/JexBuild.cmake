@@ -23,6 +23,11 @@ endif()
 if(JEX_SANITIZE)
   add_compile_options(-fsanitize=${JEX_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${JEX_SANITIZE})
+  # The sanitizers' instrumentation makes GCC's flow analysis report uninitialised members
+  # inside the standard library (std::function in <regex>) that are set on every path.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
 endif()
 
 # The bundle-shaped tree: the runtime's paths (module folder, licence folder) are behaviour.
@@ -75,7 +80,6 @@ function(jex_test_suite name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE
     JEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    JEX_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
     JEX_BUILD_DIR="${CMAKE_BINARY_DIR}")
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}" TIMEOUT 600)
