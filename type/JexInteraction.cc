@@ -90,7 +90,7 @@ JexInteraction JexInteraction_makeFromJson(struct json_object *js)
 	if (json_object_object_get_ex(js, "origin", &o))
 		interaction.origin = JexPoint2d_makeFromJson(o);
 	if (json_object_object_get_ex(js, "timestamp", &o))
-		interaction.timestamp = json_object_get_double(o);
+		interaction.timestamp = JexReal_makeFromJson(o);
 	if (json_object_object_get_ex(js, "clickCount", &o))
 		interaction.clickCount = JexInteger_makeFromJson(o);
 	return interaction;
@@ -104,7 +104,7 @@ struct json_object *JexInteraction_getJson(const JexInteraction value)
 	json_object_object_add(js, "isPressed", json_object_new_boolean(value.isPressed));
 	json_object_object_add(js, "type", JexInteractionType_getJson(value.type));
 	json_object_object_add(js, "origin", JexPoint2d_getJson(value.origin));
-	json_object_object_add(js, "timestamp", json_object_new_double(value.timestamp));
+	json_object_object_add(js, "timestamp", JexReal_getJson(value.timestamp));
 	json_object_object_add(js, "clickCount", JexInteger_getJson(value.clickCount));
 	return js;
 }

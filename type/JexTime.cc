@@ -3,6 +3,7 @@
 #include "JexJsonText.h"
 #include "JexList_JexTime.h"
 #include "JexLog.h"
+#include "JexReal.h"
 #include "JexString.h"
 
 #include <array>
@@ -362,14 +363,16 @@ void logLocaleOnce(const char *identifier, const Locale &locale)
 
 extern "C" {
 
+// A time is a real number of seconds, so it shares the real's JSON form, including the text
+// forms of NaN and the infinities.
 JexTime JexTime_makeFromJson(json_object *js)
 {
-	return json_object_get_double(js);
+	return JexReal_makeFromJson(js);
 }
 
 json_object *JexTime_getJson(const JexTime value)
 {
-	return json_object_new_double(value);
+	return JexReal_getJson(value);
 }
 
 char *JexTime_getSummary(const JexTime value)

@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -249,6 +250,29 @@ TEST_F(JexRunnerCommand, tcpOnlyOnTheAddressGiven)
 	Runner runner({"--tcp", "127.0.0.1", "--set", "number=5", "--get", "doubled", "--", JEX_TEST_COMPOSITION});
 	EXPECT_EQ(runner.finish(), 0) << runner.err;
 	EXPECT_NE(runner.out.find("doubled = 10\n"), std::string::npos) << runner.out;
+}
+
+// By default the channels are sockets in a folder only this user can open, which the runner
+// removes when it ends; nothing listens on TCP.
+TEST_F(JexRunnerCommand, channelsLieInAPrivateFolderRemovedAtTheEnd)
+{
+	Runner runner({"--events", "300", "--set", "number=1", "--", JEX_TEST_COMPOSITION});
+	ASSERT_GT(runner.programPid(), 0) << runner.out << runner.err;
+	std::vector<std::filesystem::path> folders;
+	for (const auto &entry : std::filesystem::directory_iterator(temporary))
+		folders.push_back(entry.path());
+	ASSERT_EQ(folders.size(), 1u);
+	struct stat status = {};
+	ASSERT_EQ(stat(folders[0].c_str(), &status), 0);
+	EXPECT_TRUE(S_ISDIR(status.st_mode));
+	EXPECT_EQ(status.st_mode & 0777, 0700u);
+	size_t sockets = 0;
+	for (const auto &entry : std::filesystem::directory_iterator(folders[0]))
+		sockets += entry.is_socket();
+	EXPECT_EQ(sockets, 2u) << "control and telemetry";
+	EXPECT_EQ(runner.out.find("tcp://"), std::string::npos) << runner.out;
+	EXPECT_EQ(runner.finish(), 0) << runner.err;
+	EXPECT_FALSE(std::filesystem::exists(folders[0]));
 }
 
 // A runner busy firing events, killed outright.

@@ -62,6 +62,15 @@ TEST(JexControlChannel, portValuesInEachSerialization)
 	session->stop();
 }
 
+// count copies of item, separated by commas.
+static std::string repeated(const std::string &item, size_t count)
+{
+	std::string list = item;
+	for (size_t i = 1; i < count; ++i)
+		list += "," + item;
+	return list;
+}
+
 TEST(JexControlChannel, malformedRequestsAreRefusedAndChangeNothing)
 {
 	JexTestSession session;
@@ -114,6 +123,12 @@ TEST(JexControlChannel, malformedRequestsAreRefusedAndChangeNothing)
 	    {R"({"type":"setTelemetry","portData":["Nowhere:x"]})", "No port is named 'Nowhere:x'"},
 	    {R"({"type":"setTelemetry","nodeExecution":"yes"})", "'nodeExecution' must be true or false"},
 	    {std::string(17 << 20, ' '), "The request is larger than the 16 MiB a request may be"},
+	    {R"({"type":"hello","deep":)" + std::string(40, '[') + std::string(40, ']') + "}",
+	     "The request isn't JSON: nesting too deep"},
+	    {R"({"type":"fireEvent","names":[)" + repeated("\"number\"", 4097) + "]}",
+	     "'names' lists more than 4096 inputs"},
+	    {R"({"type":"setTelemetry","portData":[)" + repeated("\"Double:value\"", 4097) + "]}",
+	     "'portData' lists more than 4096 ports"},
 	};
 	for (const Case &c : cases)
 		EXPECT_EQ(errorOf(session->request(c.request)), c.error) << c.request.substr(0, 100);

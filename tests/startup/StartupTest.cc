@@ -68,6 +68,12 @@ TEST(Startup, licensesFromAFolderWithoutLicenseFiles)
 	result = JexTestProcess_run({bundle.program.string(), "--jex-licenses"});
 	EXPECT_EQ(result.out,
 	          licenseHeader + "=== zlib =====================================================\n\nzlib terms\n\n\n");
+
+	// No licence folder at all reads as one without licences.
+	fs::remove_all(bundle.licenses);
+	result = JexTestProcess_run({bundle.program.string(), "--jex-licenses"});
+	EXPECT_EQ(result.out, licenseHeader + "(No license information found.)");
+	EXPECT_EQ(result.exitStatus, 0);
 }
 
 TEST(Startup, aProgramWithoutTheCompositionsEntryPointsSaysWhichAndFails)

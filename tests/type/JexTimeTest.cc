@@ -354,6 +354,13 @@ TEST(JexTime, ExactOrderJsonAndCurrentTime)
 	EXPECT_EQ(JexTime_makeFromString("7"), 7);
 	std::string string = takeText(JexTime_getString(741528000.125));
 	EXPECT_EQ(JexTime_makeFromString(string.c_str()), 741528000.125) << string;
+	// Times that are not finite keep a JSON form strict readers accept, and read back.
+	for (double special : {INFINITY, -INFINITY}) {
+		std::string text = takeText(JexTime_getString(special));
+		EXPECT_EQ(text.front(), '"') << text;
+		EXPECT_EQ(JexTime_makeFromString(text.c_str()), special) << text;
+	}
+	EXPECT_TRUE(std::isnan(JexTime_makeFromString(takeText(JexTime_getString(nan)).c_str())));
 
 	double now = static_cast<double>(time(nullptr)) - 978307200;
 	EXPECT_NEAR(JexTime_getCurrent(), now, 2);
