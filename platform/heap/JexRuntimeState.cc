@@ -231,11 +231,13 @@ void JexRuntimeState::startComposition()
 		return;
 	state.entryPoints.setup();
 	state.entryPoints.instanceInit();
-	// Before the triggers start, so a host sees "started" ahead of the first event's telemetry
-	// (a fire-on-start trigger fires inside trigger start).
+	// The host may act as soon as it sees "started", so its calls are let in first; they wait for
+	// the nodes that trigger start claims. "started" goes out before the triggers start, so a host
+	// sees it ahead of the first event's telemetry (a fire-on-start trigger fires inside trigger
+	// start).
+	state.gate.open();
 	state.telemetry.send("started", nullptr);
 	state.entryPoints.instanceTriggerStart();
-	state.gate.open();
 	{
 		std::lock_guard<std::mutex> guard(state.stopLock);
 		state.started = true;
