@@ -1,13 +1,16 @@
-# The user commands. `make test` builds and runs every suite: the normal build, the unit
-# suites again under AddressSanitizer + UndefinedBehaviorSanitizer, and the dispatch and
-# runtime suites under ThreadSanitizer. Each build tree is configured once and reused.
+# The user commands. `make run` builds the program and drives it through jex-runner to a PNG.
+# `make test` builds and runs every suite: the normal build, the unit suites again under
+# AddressSanitizer + UndefinedBehaviorSanitizer, and the dispatch and runtime suites under
+# ThreadSanitizer. Each build tree is configured once and reused.
 
 JOBS ?= $(shell nproc)
 WERROR := $(if $(CI),ON,OFF)
 CONFIGURE = cmake -S . -G Ninja -DJEX_WERROR=$(WERROR) -Wno-dev --log-level=WARNING
 CTEST = ctest --output-on-failure -j $(JOBS) --test-dir
+# The window suites need an X display: a private Xvfb when DISPLAY is unset.
+WITH_DISPLAY = scripts/with-test-display
 
-.PHONY: all deps build test test-normal test-asan test-tsan clean
+.PHONY: all deps build run test test-normal test-asan test-tsan clean
 
 all: build
 
@@ -27,16 +30,27 @@ build: deps build/build.ninja
 	@echo "== building"
 	@ninja -C build -j $(JOBS)
 
+# One event into width and height renders the composition's layer list; a text layer set into
+# the list's first item gives the picture something to show.
+RUN_IMAGE = build/brimlow.png
+RUN_LAYER = {"type":"text","text":"Brimlow","textFont":{"pointSize":64,"color":{"r":1,"g":0.8,"b":0.2,"a":1}},"textScaleWithScene":true}
+
+run: build
+	@echo "== running Brimlow through jex-runner"
+	@build/bin/jex-runner --width 640 --height 360 --set-port 'MakeList:1=$(RUN_LAYER)' --fire width,height \
+		--out $(RUN_IMAGE)
+	@echo "== the output image is $(abspath $(RUN_IMAGE))"
+
 test: test-normal test-asan test-tsan
 
 test-normal: build
 	@echo "== tests"
-	@$(CTEST) build
+	@$(WITH_DISPLAY) $(CTEST) build
 
 test-asan: deps build-asan/build.ninja
 	@echo "== unit tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 	@scripts/build-suites build-asan unit
-	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(CTEST) build-asan -L unit
+	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(WITH_DISPLAY) $(CTEST) build-asan -L unit
 
 test-tsan: deps build-tsan/build.ninja
 	@echo "== dispatch and runtime tests under ThreadSanitizer"

@@ -84,16 +84,48 @@ void JexImage_release(JexImage image);
 // The heap's deallocator of images.
 void JexImage_free(void *image);
 
-// The in-process form {"pointer": address}; a reader accepts only the address of a live image
-// made in this process. Read at another size than the image's own, it gives a new image over the
-// same texture describing it at that size.
+// The JSON forms. In-process, {"pointer": address}: a reader accepts only the address of a live
+// image made in this process; read at another size than the image's own, it gives a new image over
+// the same texture describing it at that size. Interprocess, {"ioSurface": id, "pixelsWide",
+// "pixelsHigh", "scaleFactor"}: the reader copies the shared surface into a new image (of the
+// requested size, when one is given) and signals the surface. Solid colour, {"pixelsWide",
+// "pixelsHigh", "color"}: a new image of that colour and size. Sizes outside 1 to 65535 read as
+// no image.
 JexImage JexImage_makeFromJson(struct json_object *js);
 JexImage JexImage_makeFromJsonWithDimensions(struct json_object *js, unsigned int requestedPixelsWide,
                                              unsigned int requestedPixelsHigh);
 struct json_object *JexImage_getJson(const JexImage image);
+// A new surface copy of the image, published for another process to read; NULL for NULL or when
+// it can't be drawn.
+struct json_object *JexImage_getInterprocessJson(const JexImage image);
 JexImage JexImage_makeFromString(const char *string);
 char *JexImage_getString(const JexImage image);
+char *JexImage_getInterprocessString(const JexImage image);
+// New HTML text; the caller frees it.
+char *JexImage_getSummary(const JexImage image);
+
+// A host brings an interprocess image into its own GL context. Each looks the surface up (out
+// surface: the caller signals it with JexIoSurfacePool_signal and releases it when done).
+// Into a texture the provider makes of the form's size: its name, or 0 on failure.
+GLuint JexImage_resolveInterprocessJsonUsingTextureProvider(
+    struct json_object *js, const std::function<GLuint(unsigned long pixelsWide, unsigned long pixelsHigh)> &provider,
+    unsigned long *outPixelsWide, unsigned long *outPixelsHigh, IOSurfaceRef *outIOSurface);
+// Into the caller's rectangle texture, drawn to the given size when it differs from the form's.
+bool JexImage_resolveInterprocessJsonUsingClientTexture(struct json_object *js, GLuint textureName,
+                                                        unsigned long pixelsWide, unsigned long pixelsHigh,
+                                                        IOSurfaceRef *outIOSurface);
+// Onto the framebuffer bound in the caller's context, one pixel per pixel, centred horizontally
+// from the first row (rows reversed when flipped); signals and releases the surface itself.
+bool JexImage_resolveInterprocessJsonOntoFramebuffer(struct json_object *js, CGLContextObj context, bool flip);
+// The free callback of an image over a texture of an imported surface: gives the texture back to
+// the pool.
+void JexImage_IOSurfaceTextureFree(JexImage texture);
 }
+
+// Interprocess sizes are surface sizes.
+constexpr long JexImage_maximumInterprocessSide = 65535;
+// The form's member as a size of 1 to 65535; false when it is missing or outside that.
+bool JexImage_readInterprocessSize(struct json_object *js, const char *key, unsigned long *size);
 
 // A new 2D image of the caller's pixels, which the image takes over: it calls freeCallback with
 // them when it is freed. format is a base format (GL_BGRA, GL_RGBA, GL_RGB, GL_BGR, GL_LUMINANCE,

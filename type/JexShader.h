@@ -143,6 +143,60 @@ bool JexShader_getAttributeLocations(JexShader shader, JexMesh_ElementAssemblyMe
                                      int *positionLocation, int *normalLocation, int *textureCoordinateLocation,
                                      int *colorLocation);
 bool JexShader_isTransformFeedback(JexShader shader);
+
+// Activation, around each draw with the shader, on the thread whose context is given (current).
+// True: the method's program is current with every uniform sent, *outProgram is its record, and
+// the caller holds the shader's lock until JexShader_deactivate, which it calls exactly once, on
+// the same thread, with the same method and context. False (logged): nothing bound, lock free.
+bool JexShader_activate(JexShader shader, JexMesh_ElementAssemblyMethod method, CGLContextObj context,
+                        JexGlProgram *outProgram);
+void JexShader_deactivate(JexShader shader, JexMesh_ElementAssemblyMethod method, CGLContextObj context);
+// Forgets the program recorded for the context and makes program 0 current in it, for code that
+// changed the current program behind the shader module's back.
+void JexShader_resetContext(CGLContextObj context);
+// Makes the context map's semaphore; run once at load time.
+void JexShaderContext_init(void);
+extern JexDispatchSemaphore *JexShaderContext_semaphore;
+
+// The stock shaders, each new and unretained (the default one is above). Colours are stored
+// premultiplied; sharpness and roundness are clamped to 0 to 1; shininess s gives a specular
+// power of 1 / (1.0001 - s). Makers that need an image give NULL without one, except the two
+// unlit image shaders.
+JexShader JexShader_makeLitColorShader(JexColor diffuseColor, JexColor highlightColor, JexReal shininess);
+JexShader JexShader_make_JexColor(JexColor color);
+JexShader JexShader_makeLitImageShader(JexImage image, JexReal alpha, JexColor highlightColor, JexReal shininess);
+JexShader JexShader_make_JexImage(JexImage image);
+JexShader JexShader_makeUnlitImageShader(JexImage image, JexReal alpha);
+JexShader JexShader_makeUnlitAlphaPassthruImageShader(JexImage image, bool flipVertically);
+JexShader JexShader_makeGlTextureRectangleShader(JexImage image, JexReal alpha);
+JexShader JexShader_makeGlTextureRectangleAlphaPassthruShader(JexImage image, bool flipVertically);
+JexShader JexShader_makeUnlitColorShader(JexColor color);
+JexShader JexShader_makeUnlitCircleShader(JexColor color, JexReal sharpness);
+JexShader JexShader_makeUnlitCheckmarkShader(JexColor color, JexColor outlineColor, float thickness);
+JexShader JexShader_makeUnlitRoundedRectangleShader(JexColor color, JexReal sharpness, JexReal roundness,
+                                                    JexReal aspect);
+JexShader JexShader_makeUnlitRoundedRectangleTrackShader(JexColor backgroundColor, JexColor activeColor,
+                                                         JexReal sharpness, JexReal roundness, JexReal aspect,
+                                                         bool isHorizontal, JexReal progress);
+JexShader JexShader_makeLitImageDetailsShader(JexImage image, JexImage specularImage, JexImage normalImage,
+                                              JexReal alpha);
+JexShader JexShader_makeLinearGradientShader(void);
+JexShader JexShader_makeRadialGradientShader(void);
+JexShader JexShader_makeFrostedGlassShader(void);
+
+// The gradients' values. Points are in composition coordinates (-1 to 1). The colours become the
+// "gradientStrip" image, 16 pixels from one colour to the next (premultiplied; three channels
+// when every colour is opaque); an empty list gives no strip and counts of 0.
+void JexShader_setGradientStrip(JexShader shader, JexList_JexColor colors);
+void JexShader_setLinearGradientShaderValues(JexShader shader, JexList_JexColor colors, JexPoint2d start,
+                                             JexPoint2d end, JexReal aspect, JexReal noiseAmount);
+void JexShader_setRadialGradientShaderValues(JexShader shader, JexList_JexColor colors, JexPoint2d center,
+                                             JexReal radius, JexReal width, JexReal height, JexReal noiseAmount);
+void JexShader_setFrostedGlassShaderValues(JexShader shader, JexColor color, JexReal brightness,
+                                           JexPoint2d noisePosition, JexReal noiseTime, JexReal noiseAmount,
+                                           JexReal noiseScale, JexReal chromaticAberration, JexInteger levels,
+                                           JexReal roughness, JexReal spacing, JexInteger iterations,
+                                           float aspectRatio);
 }
 
 JexShader JexShader_makeFromFile(const JexShaderFile &file);

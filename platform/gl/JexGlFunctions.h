@@ -116,6 +116,7 @@
 	X(Uniform3fv)                                                                                                      \
 	X(Uniform4f)                                                                                                       \
 	X(Uniform4fv)                                                                                                      \
+	X(UniformMatrix2fv)                                                                                                \
 	X(UniformMatrix3fv)                                                                                                \
 	X(UniformMatrix4fv)                                                                                                \
 	X(UseProgram)                                                                                                      \

@@ -21,6 +21,13 @@ void jexRemoveCompositionStateFromThreadLocalStorage(void);
 // The state most recently added on this thread, or NULL.
 const JexCompositionState *jexGetCompositionStateFromThreadLocalStorage(void);
 
+// A copy of this thread's current state for work carried to another thread (a window maker
+// hands it to the main thread); freed with free by the taker. NULL when there is none.
+JexCompositionState *jexCopyCompositionStateFromThreadLocalStorage(void);
+// The same for every state of one composition in one runtime: windows remember which
+// composition made them by it.
+unsigned long long jexGetCompositionUniqueIdentifier(const JexCompositionState *compositionState);
+
 #ifdef __cplusplus
 }
 #endif

@@ -7,6 +7,7 @@
 
 #include "JexLog.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -33,6 +34,7 @@ struct Registration {
 	int fd;
 	void (*callback)(void *);
 	void *context;
+	bool (*hasPending)(void *) = nullptr;
 };
 std::mutex registrationsMutex;
 std::vector<Registration> registrations;
@@ -88,7 +90,16 @@ bool findRegistration(int fd, Registration &found)
 	return false;
 }
 
-void serveDescriptors(const std::vector<pollfd> &polled, size_t first)
+// Which registrations have input queued already, in their order.
+std::vector<bool> pendingInput(const std::vector<Registration> &registered)
+{
+	std::vector<bool> pending;
+	for (const Registration &registration : registered)
+		pending.push_back(registration.hasPending && registration.hasPending(registration.context));
+	return pending;
+}
+
+void serveDescriptors(const std::vector<pollfd> &polled, size_t first, const std::vector<bool> &pending)
 {
 	for (size_t i = first; i < polled.size(); ++i) {
 		if (polled[i].revents & POLLNVAL) {
@@ -98,7 +109,8 @@ void serveDescriptors(const std::vector<pollfd> &polled, size_t first)
 			continue;
 		}
 		Registration registration;
-		if ((polled[i].revents & (POLLIN | POLLHUP | POLLERR)) && findRegistration(polled[i].fd, registration))
+		if ((pending[i - first] || (polled[i].revents & (POLLIN | POLLHUP | POLLERR))) &&
+		    findRegistration(polled[i].fd, registration))
 			registration.callback(registration.context);
 	}
 }
@@ -146,16 +158,19 @@ void JexEventLoop_processEvent(int)
 	    {signalPipe[0], POLLIN, 0},
 	};
 	const size_t firstRegistered = polled.size();
-	for (const Registration &registration : copyRegistrations())
+	std::vector<Registration> registered = copyRegistrations();
+	for (const Registration &registration : registered)
 		polled.push_back({registration.fd, POLLIN, 0});
+	std::vector<bool> pending = pendingInput(registered);
+	int wait = std::find(pending.begin(), pending.end(), true) != pending.end() ? 0 : waitMilliseconds;
 
-	if (poll(polled.data(), polled.size(), waitMilliseconds) < 0 && errno != EINTR)
+	if (poll(polled.data(), polled.size(), wait) < 0 && errno != EINTR)
 		JEX_LOG("poll failed: %s", strerror(errno));
 
 	clearEventFd(loopWakeFd());
 	handleSignals();
 	JexDispatch_drainMainQueue();
-	serveDescriptors(polled, firstRegistered);
+	serveDescriptors(polled, firstRegistered, pending);
 }
 
 void JexEventLoop_wake(void)
@@ -173,10 +188,18 @@ void JexEventLoop_addFileDescriptor(int fd, void (*callback)(void *context), voi
 	std::lock_guard lock(registrationsMutex);
 	for (Registration &registration : registrations)
 		if (registration.fd == fd) {
-			registration = {fd, callback, context};
+			registration = {fd, callback, context, registration.hasPending};
 			return;
 		}
 	registrations.push_back({fd, callback, context});
+}
+
+void JexEventLoop_setFileDescriptorPendingCheck(int fd, bool (*hasPending)(void *context))
+{
+	std::lock_guard lock(registrationsMutex);
+	for (Registration &registration : registrations)
+		if (registration.fd == fd)
+			registration.hasPending = hasPending;
 }
 
 void JexEventLoop_removeFileDescriptor(int fd)

@@ -32,6 +32,10 @@ void JexEventLoop_wake(void);
 // up). Registering an fd again replaces its callback. Any thread.
 void JexEventLoop_addFileDescriptor(int fd, void (*callback)(void *context), void *context);
 void JexEventLoop_removeFileDescriptor(int fd);
+// For a connection whose library reads ahead into a queue of its own (Xlib): before each wait
+// the check is asked, and when it says input is already queued the loop doesn't wait and runs
+// the descriptor's callback as if it were readable. Any thread, after adding the descriptor.
+void JexEventLoop_setFileDescriptorPendingCheck(int fd, bool (*hasPending)(void *context));
 
 // The attribute for serial queues of interactive priority (the graphics layer's draw queue).
 JexDispatchQueueAttribute JexEventLoop_getDispatchInteractiveAttribute(void);

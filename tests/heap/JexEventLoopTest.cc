@@ -101,6 +101,23 @@ TEST(JexEventLoop, ServesRegisteredDescriptorsUntilRemoved)
 	EXPECT_EQ(served.calls, 1);
 }
 
+TEST(JexEventLoop, InputAlreadyQueuedIsServedWithoutWaiting)
+{
+	// A library that reads ahead (Xlib) holds input the descriptor no longer shows.
+	Pipe channel;
+	static int queued;
+	queued = 2;
+	JexEventLoop_addFileDescriptor(
+	    channel.fds[0], [](void *) { --queued; }, nullptr);
+	JexEventLoop_setFileDescriptorPendingCheck(channel.fds[0], [](void *) { return queued > 0; });
+	JexDispatchTime start = JexDispatchTime_now();
+	JexEventLoop_processEvent(0);
+	JexEventLoop_processEvent(0);
+	EXPECT_EQ(queued, 0);
+	EXPECT_LT(secondsSince(start), 0.5) << "queued input ends the wait at once";
+	JexEventLoop_removeFileDescriptor(channel.fds[0]);
+}
+
 TEST(JexEventLoop, DropsADescriptorClosedWhileRegistered)
 {
 	int calls = 0;

@@ -3,9 +3,10 @@
 #include "JexRunnerImage.h"
 #include "JexSurface.h"
 
+#include "../support/JexTestPng.h"
+
 #include <gtest/gtest.h>
 
-#include <png.h>
 #include <unistd.h>
 
 namespace {
@@ -31,20 +32,6 @@ IOSurfaceRef makeSurface()
 	return surface;
 }
 
-std::vector<uint8_t> readPng(const std::string &path, unsigned &width, unsigned &height)
-{
-	png_image image = {};
-	image.version = PNG_IMAGE_VERSION;
-	if (!png_image_begin_read_from_file(&image, path.c_str()))
-		return {};
-	image.format = PNG_FORMAT_RGBA;
-	std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-	png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
-	width = image.width;
-	height = image.height;
-	return pixels;
-}
-
 TEST(JexRunnerImage, aSharedSurfaceBecomesAPngAndIsSignalled)
 {
 	IOSurfaceRef surface = makeSurface();
@@ -53,10 +40,10 @@ TEST(JexRunnerImage, aSharedSurfaceBecomesAPngAndIsSignalled)
 	                   ",\"pixelsWide\":3,\"pixelsHigh\":2,\"scaleFactor\":1}";
 	ASSERT_EQ(JexRunnerImage::writePng(form, path), "");
 
-	unsigned width = 0, height = 0;
-	std::vector<uint8_t> pixels = readPng(path, width, height);
-	ASSERT_EQ(width, 3u);
-	ASSERT_EQ(height, 2u);
+	JexTestPng png = JexTestPng_read(path);
+	ASSERT_EQ(png.width, 3u);
+	ASSERT_EQ(png.height, 2u);
+	const std::vector<uint8_t> &pixels = png.rgba;
 	EXPECT_EQ((std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4)), (std::vector<uint8_t>{0, 100, 7, 255}))
 	    << "the top-left pixel comes first";
 	EXPECT_EQ((std::vector<uint8_t>(pixels.begin() + 4 * 5, pixels.end())), (std::vector<uint8_t>{20, 101, 7, 255}));

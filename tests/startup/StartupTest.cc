@@ -78,7 +78,7 @@ TEST(Startup, licensesFromAFolderWithoutLicenseFiles)
 
 TEST(Startup, aProgramWithoutTheCompositionsEntryPointsSaysWhichAndFails)
 {
-	JexTestProcessResult result = JexTestProcess_run({JEX_PROGRAM});
+	JexTestProcessResult result = JexTestProcess_run({JEX_NO_COMPOSITION_PROGRAM});
 	EXPECT_NE(result.exitStatus, 0);
 	EXPECT_NE(result.err.find("jexSetup"), std::string::npos) << result.err;
 }

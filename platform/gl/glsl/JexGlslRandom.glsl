@@ -5,3 +5,8 @@ vec3 JexGlsl_random2D3D(vec2 coordinate)
 	p += dot(p, p.yzx + 19.19);
 	return fract((p.xxy + p.yzz) * p.zyx);
 }
+
+vec2 JexGlsl_random2D2D(vec2 coordinate)
+{
+	return JexGlsl_random2D3D(coordinate).xy;
+}

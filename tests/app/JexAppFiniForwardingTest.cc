@@ -1,0 +1,39 @@
+#include "JexApp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+// The program's runtime glue, stood in for: this suite exports it as the program does.
+namespace {
+std::vector<void (*)(void)> forwarded;
+}
+
+extern "C" void jexAddCompositionFiniCallback(void *compositionState, void (*callback)(void))
+{
+	EXPECT_EQ(compositionState, nullptr);
+	forwarded.push_back(callback);
+}
+
+namespace {
+
+void writeFini()
+{
+	fputs("fini at exit", stderr);
+}
+
+TEST(JexAppFiniForwardingDeathTest, CallbacksGoToTheCurrentCompositionNotToTheExit)
+{
+	EXPECT_EXIT(
+	    {
+		    JexAddCompositionFiniCallback(writeFini);
+		    if (forwarded.size() != 1 || forwarded[0] != writeFini)
+			    exit(1);
+		    exit(0);
+	    },
+	    testing::ExitedWithCode(0), "^$");
+}
+
+} // namespace

@@ -1,0 +1,392 @@
+// GoogleTest before Xlib, whose macros (None …) would clash with its names.
+#include <gtest/gtest.h>
+
+#include "JexMouse.h"
+
+#include "JexEventMonitor.h"
+#include "JexHeap.h"
+#include "JexTestPointer.h"
+#include "JexTestWindowManager.h"
+
+#include <cmath>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+testing::Environment *const windowManager = testing::AddGlobalTestEnvironment(new JexTestWindowManager);
+
+using JexTestPointer::button;
+using JexTestPointer::click;
+
+std::mutex heardLock;
+std::vector<std::string> heard;
+
+std::string text(JexPoint2d point)
+{
+	char buffer[64];
+	snprintf(buffer, sizeof buffer, "%.4f,%.4f", point.x, point.y);
+	return buffer;
+}
+
+void hear(const std::string &what)
+{
+	std::lock_guard<std::mutex> guard(heardLock);
+	heard.push_back(what);
+}
+
+template <char Name>
+void fired(JexPoint2d point)
+{
+	hear(std::string(1, Name) + " " + text(point));
+}
+
+void firedPressure(JexReal pressure)
+{
+	char buffer[32];
+	snprintf(buffer, sizeof buffer, "pressure %.2f", pressure);
+	hear(buffer);
+}
+
+std::vector<std::string> heardNow()
+{
+	std::lock_guard<std::mutex> guard(heardLock);
+	return heard;
+}
+
+void onInit(void *, float) {}
+void onResize(void *, unsigned, unsigned) {}
+JexIoSurface onDraw(void *)
+{
+	return nullptr;
+}
+
+constexpr double width = 1024, height = 768;
+
+TEST(JexMouseViewport, PointsOfTheViewportBecomeCompositionUnits)
+{
+	struct Case {
+		JexGraphicsViewRect viewport;
+		double x, y;
+		const char *expected;
+	} cases[] = {
+	    {{0, 0, 640, 480}, 0, 0, "-1.0000,-0.7500"},
+	    {{0, 0, 640, 480}, 639, 479, "1.0000,0.7500"},
+	    {{0, 0, 640, 480}, 319.5, 239.5, "0.0000,0.0000"},
+	    // A viewport letterboxed inside the view, as at backing scale 2 in points.
+	    {{100, 50, 200, 100}, 100, 50, "-1.0000,-0.5000"},
+	    {{100, 50, 200, 100}, 299, 149, "1.0000,0.5000"},
+	    {{100, 50, 200, 100}, 0, 0, "-2.0050,-1.0051"},
+	};
+	for (const Case &c : cases)
+		EXPECT_EQ(text(JexMouse_convertViewportPoint(c.viewport, c.x, c.y)), c.expected) << c.x << "," << c.y;
+	JexPoint2d degenerate = JexMouse_convertViewportPoint({0, 0, 1, 1}, 0, 0);
+	EXPECT_FALSE(std::isfinite(degenerate.x));
+	EXPECT_FALSE(std::isfinite(degenerate.y));
+}
+
+class JexMouseTest : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		JEX_REQUIRE_WINDOW_MANAGER();
+		heard.clear();
+		window = JexGraphicsWindow::initWithInitCallback(onInit, onInit, onResize, onDraw, nullptr);
+		ASSERT_NE(window, nullptr);
+		JexRegisterF(window, JexGraphicsWindow_free, __FILE__, __LINE__, __func__, "window");
+		JexRetain(window);
+		window->orderFront();
+		ASSERT_TRUE(JexTestMainLoop_runUntil([&] {
+			return window->isVisible() && window->isMainWindow() &&
+			       window->contentView()->getViewport() == JexGraphicsViewRect{0, 0, width, height};
+		}));
+		JexTestPointer::contentOrigin(window->xWindow(), &originX, &originY);
+		mouse = JexMouse_make();
+		JexRetain(mouse);
+	}
+
+	void TearDown() override
+	{
+		if (!window)
+			return;
+		JexMouse_stopListening(mouse);
+		JexRelease(mouse);
+		window->disableTriggers();
+		window->close();
+		JexRelease(window);
+	}
+
+	// The pointer to a point of the content, from its top-left corner; once the window has seen
+	// it there.
+	void moveTo(int x, int y)
+	{
+		bool arrived = false;
+		JexEventMonitor witness = JexEventMonitor_add(0x80000e0, [&](const JexInputEvent &event) {
+			arrived = event.window == window && event.locationX == x && event.locationY == height - y;
+		});
+		JexTestPointer::moveTo(originX + x, originY + y);
+		EXPECT_TRUE(JexTestMainLoop_runUntil([&] { return arrived; }));
+		JexEventMonitor_remove(witness);
+	}
+
+	// Composition coordinates of a point of the content, from its top-left corner.
+	std::string at(double x, double y)
+	{
+		return text(JexMouse_convertViewportPoint({0, 0, width, height}, x, height - y - 1));
+	}
+
+	bool hearUntil(size_t count)
+	{
+		return JexTestMainLoop_runUntil([&] { return heardNow().size() >= count; });
+	}
+
+	// Every event made so far has reached the monitors: a middle click made last has. (The window
+	// manager holds presses back until it has seen them.)
+	void settle()
+	{
+		bool seen = false;
+		JexEventMonitor witness =
+		    JexEventMonitor_add(uint64_t(1) << JexEventType_otherMouseUp, [&](const JexInputEvent &) { seen = true; });
+		click(Button2);
+		EXPECT_TRUE(JexTestMainLoop_runUntil([&] { return seen; }));
+		JexEventMonitor_remove(witness);
+	}
+
+	JexGraphicsWindow *window = nullptr;
+	JexMouse mouse = nullptr;
+	int originX = 0, originY = 0;
+};
+
+TEST_F(JexMouseTest, WindowPointsRoundAndOnlyTheRightAndTopEdgesLieOutside)
+{
+	struct Case {
+		double x, y;
+		double roundedX, roundedY;
+		bool inside;
+	} cases[] = {
+	    {10.5, 20.5, 11, 20, true},   {-0.5, 0.5, -1, -1, false}, {0, 1, 0, 0, true},
+	    {1023, 768, 1023, 767, true}, {1024, 10, 1024, 9, false}, {10, 769, 10, 768, false},
+	};
+	for (const Case &c : cases) {
+		bool inside = !c.inside;
+		JexPoint2d point = JexMouse_convertWindowToJexCoordinates(window, &inside, c.x, c.y);
+		EXPECT_EQ(inside, c.inside) << c.x << "," << c.y;
+		EXPECT_EQ(text(point), text(JexMouse_convertViewportPoint({0, 0, width, height}, c.roundedX, c.roundedY)));
+	}
+}
+
+TEST_F(JexMouseTest, ScreenPointsAndMovementsConvertByTheScreenAndTheContentWidth)
+{
+	// The private display's one screen is 1280 × 800.
+	bool inside = false;
+	JexPoint2d corner = JexMouse_convertFullScreenToJexCoordinates(window, &inside, 1280, 800);
+	EXPECT_TRUE(inside);
+	EXPECT_EQ(text(corner), text(JexMouse_convertViewToJexCoordinates(window, 1279, 799)));
+	JexMouse_convertFullScreenToJexCoordinates(window, &inside, -1, 0);
+	EXPECT_FALSE(inside);
+	EXPECT_EQ(text(JexMouse_convertDeltaToJexCoordinates(window, 8, 4)), text(JexPoint2d_make(16 / width, -8 / width)));
+	EXPECT_FALSE(JexMouse_isResizing());
+	JexInteger screenWidth = 0, screenHeight = 0;
+	JexDispatch_async(JexDispatch_getGlobalQueue(), [&] { JexMouse_GetScreenDimensions(&screenWidth, &screenHeight); });
+	EXPECT_TRUE(JexTestMainLoop_runUntil([&] { return screenHeight == 800; }));
+	EXPECT_EQ(screenWidth, 1280);
+}
+
+TEST_F(JexMouseTest, MovesFireAnInitialPositionThenEveryMoveOfTheWindow)
+{
+	moveTo(100, 50);
+	JexMouse_startListeningForMoves(mouse, fired<'m'>, window, JexModifierKey_None);
+	ASSERT_EQ(heardNow().size(), 1u);
+	EXPECT_EQ(heardNow()[0], "m " + at(100, 50));
+	moveTo(200, 60);
+	// Outside the content the window still hears the pointer while a button holds it.
+	button(Button1, true);
+	JexTestPointer::moveTo(originX - 20, originY + 60);
+	button(Button1, false);
+	ASSERT_TRUE(hearUntil(3));
+	EXPECT_EQ(heardNow()[1], "m " + at(200, 60));
+	EXPECT_EQ(heardNow()[2], "m " + at(-20, 60));
+
+	JexMouse_stopListening(mouse);
+	heard.clear();
+	JexMouse_startListeningForMoves(mouse, fired<'m'>, window, JexModifierKey_Shift);
+	EXPECT_TRUE(heardNow().empty());
+}
+
+TEST_F(JexMouseTest, PressesFilterByButtonAndControlLeftCountsAsRight)
+{
+	moveTo(300, 400);
+	JexMouse_startListeningForPresses(mouse, fired<'p'>, fired<'f'>, JexMouseButton_Right, window,
+	                                  JexModifierKey_Shift);
+	click(Button1);
+	// The window manager holds presses back, and they take the modifiers held when they pass.
+	JexTestPointer::key(XK_Control_L, true);
+	click(Button1);
+	settle();
+	JexTestPointer::key(XK_Control_L, false);
+	JexTestPointer::key(XK_Shift_L, true);
+	click(Button3);
+	settle();
+	JexTestPointer::key(XK_Shift_L, false);
+	click(Button3);
+	settle();
+	EXPECT_EQ(heardNow(), (std::vector<std::string>{"p " + at(300, 400), "p " + at(300, 400)}));
+}
+
+TEST_F(JexMouseTest, ForcePressesFireWhenTheStageRisesFromOneToTwo)
+{
+	JexMouse_startListeningForPresses(mouse, fired<'p'>, fired<'f'>, JexMouseButton_Left, window, JexModifierKey_Any);
+	moveTo(10, 10);
+	for (long stage : {0, 1, 2, 2, 1, 2}) {
+		JexInputEvent event = {};
+		event.type = JexEventType_pressure;
+		event.window = window;
+		event.locationX = 10;
+		event.locationY = height - 10;
+		event.stage = stage;
+		JexEventMonitor_post(event);
+	}
+	EXPECT_EQ(heardNow(), (std::vector<std::string>{"f " + at(10, 10), "f " + at(10, 10)}));
+}
+
+TEST_F(JexMouseTest, PressureAddsTheStageBeyondTheFirst)
+{
+	JexMouse_startListeningForPressureChanges(mouse, firedPressure, JexMouseButton_Any, JexModifierKey_Any);
+	for (auto [pressure, stage] : {std::pair{0.5f, 2L}, {0.3f, 0L}}) {
+		JexInputEvent event = {};
+		event.type = JexEventType_pressure;
+		event.pressure = pressure;
+		event.stage = stage;
+		JexEventMonitor_post(event);
+	}
+	JexMouse_stopListening(mouse);
+	JexMouse_startListeningForPressureChanges(mouse, firedPressure, JexMouseButton_Left, JexModifierKey_Any);
+	JexInputEvent unheld = {};
+	unheld.type = JexEventType_pressure;
+	JexEventMonitor_post(unheld);
+	EXPECT_EQ(heardNow(), (std::vector<std::string>{"pressure 1.50", "pressure 0.30"}));
+}
+
+TEST_F(JexMouseTest, ScrollsReportTheWheelWithXNegated)
+{
+	moveTo(50, 50);
+	JexMouse_startListeningForScrolls(mouse, fired<'s'>, window, JexModifierKey_Any);
+	click(4);
+	click(7);
+	ASSERT_TRUE(hearUntil(2));
+	EXPECT_EQ(heardNow(), (std::vector<std::string>{"s -0.0000,1.0000", "s 1.0000,0.0000"}));
+}
+
+TEST_F(JexMouseTest, DragsFollowTheButtonAndDeltasScaleByTheWidth)
+{
+	moveTo(100, 100);
+	JexMouse_startListeningForDrags(mouse, fired<'d'>, JexMouseButton_Left, window, JexModifierKey_Any);
+	JexMouse second = JexMouse_make();
+	JexRetain(second);
+	JexMouse_startListeningForDeltas(second, fired<'v'>, window, JexModifierKey_Any);
+	JexTestPointer::moveTo(originX + 110, originY + 100);
+	button(Button1, true);
+	JexTestPointer::moveTo(originX + 118, originY + 104);
+	button(Button1, false);
+	ASSERT_TRUE(hearUntil(3));
+	JexMouse_stopListening(second);
+	JexRelease(second);
+	// Each event reaches the monitors in the order they were installed.
+	EXPECT_EQ(heardNow(), (std::vector<std::string>{"v " + text(JexPoint2d_make(20 / width, -0.f)), "d " + at(118, 104),
+	                                                "v " + text(JexPoint2d_make(16 / width, -8 / width))}));
+}
+
+TEST_F(JexMouseTest, ReleasesOutsideTheContentFireOnlyWhenAskedRegardless)
+{
+	for (bool regardless : {false, true}) {
+		heard.clear();
+		JexMouse_startListeningForReleases(mouse, fired<'r'>, JexMouseButton_Left, window, JexModifierKey_Any,
+		                                   regardless);
+		moveTo(100, 100);
+		// The window keeps the pointer while the button is held.
+		button(Button1, true);
+		JexTestPointer::moveTo(originX - 30, originY + 100);
+		button(Button1, false);
+		moveTo(200, 100);
+		click(Button1);
+		settle();
+		JexMouse_stopListening(mouse);
+		std::vector<std::string> expected = {"r " + at(200, 100)};
+		if (regardless)
+			expected.insert(expected.begin(), "r " + at(-30, 100));
+		EXPECT_EQ(heardNow(), expected);
+	}
+}
+
+TEST_F(JexMouseTest, ADoubleClickFiresTheDoubleClickTriggerOnlyAfterTheInterval)
+{
+	moveTo(40, 30);
+	JexMouse_startListeningForClicks(mouse, fired<'1'>, fired<'2'>, fired<'3'>, JexMouseButton_Left, window,
+	                                 JexModifierKey_Any);
+	click(Button1);
+	click(Button1);
+	settle();
+	// Stopping waits for the delayed clicks.
+	JexMouse_stopListening(mouse);
+	EXPECT_EQ(heardNow(), (std::vector<std::string>{"2 " + at(40, 30)}));
+}
+
+TEST_F(JexMouseTest, WithoutAWindowPositionsAreScreenPointsFromTheTopLeft)
+{
+	moveTo(5, 5);
+	JexMouse_startListeningForPresses(mouse, fired<'p'>, nullptr, JexMouseButton_Left, nullptr, JexModifierKey_Any);
+	click(Button1);
+	ASSERT_TRUE(hearUntil(1));
+	EXPECT_EQ(heardNow()[0], text(JexPoint2d_make(originX + 5, originY + 5)).insert(0, "p "));
+}
+
+TEST_F(JexMouseTest, StatusFollowsPressesThatBeganInsideTheContent)
+{
+	JexMouseStatus_use();
+	JexMouseStatus_use();
+	JexMouseStatus_disuse();
+	moveTo(64, 32);
+	button(Button1, true);
+	settle();
+	JexPoint2d position = {};
+	JexBoolean isPressed = false;
+	EXPECT_TRUE(JexMouse_getStatus(&position, &isPressed, JexMouseButton_Left, window, JexModifierKey_Any, true));
+	EXPECT_TRUE(isPressed);
+	EXPECT_EQ(text(position), at(64, 32));
+	JexTestPointer::moveTo(originX - 10, originY + 32);
+	settle();
+	EXPECT_TRUE(JexMouse_getStatus(&position, &isPressed, JexMouseButton_Left, window, JexModifierKey_Any, false));
+	EXPECT_TRUE(isPressed);
+	JexBoolean fresh = false;
+	JexMouse_getStatus(&position, &fresh, JexMouseButton_Left, window, JexModifierKey_Any, false);
+	EXPECT_FALSE(fresh);
+	EXPECT_TRUE(JexMouse_getStatus(&position, &isPressed, JexMouseButton_Any, nullptr, JexModifierKey_Any, false));
+	EXPECT_EQ(text(position), text(JexPoint2d_make(originX - 10, originY + 32)));
+	button(Button1, false);
+	settle();
+	JexMouse_getStatus(&position, &isPressed, JexMouseButton_Left, window, JexModifierKey_Any, false);
+	EXPECT_FALSE(isPressed);
+	JexMouseStatus_disuse();
+}
+
+TEST_F(JexMouseTest, StatusCountsControlLeftAsRightWhateverTheModifierAsked)
+{
+	JexMouseStatus_use();
+	moveTo(64, 32);
+	JexTestPointer::key(XK_Control_L, true);
+	button(Button1, true);
+	settle();
+	JexPoint2d position = {};
+	JexBoolean right = false, left = false;
+	JexMouse_getStatus(&position, &right, JexMouseButton_Right, window, JexModifierKey_Shift, false);
+	JexMouse_getStatus(&position, &left, JexMouseButton_Left, window, JexModifierKey_Shift, false);
+	button(Button1, false);
+	settle();
+	JexTestPointer::key(XK_Control_L, false);
+	JexMouseStatus_disuse();
+	EXPECT_TRUE(right);
+	EXPECT_FALSE(left);
+}
+
+} // namespace

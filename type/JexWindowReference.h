@@ -1,0 +1,32 @@
+#pragma once
+// Which graphics window a composition deals with: the window object itself, or NULL for none.
+// Its count is the heap's count of the window. It means something only inside the process that
+// owns the window.
+
+#include <json-c/json.h>
+
+#include <stdint.h>
+
+class JexGraphicsWindow;
+typedef JexGraphicsWindow *JexWindowReference;
+
+extern "C" {
+
+JexWindowReference JexWindowReference_make(JexGraphicsWindow *window);
+// {"pointer": address}: only the address of a live graphics window of this process is taken;
+// anything else reads as NULL.
+JexWindowReference JexWindowReference_makeFromJson(json_object *js);
+// NULL for no window.
+json_object *JexWindowReference_getJson(JexWindowReference value);
+// "window ID %p" or "No window", a plain allocated text the caller frees.
+char *JexWindowReference_getSummary(JexWindowReference value);
+JexWindowReference JexWindowReference_makeFromString(const char *text);
+char *JexWindowReference_getString(JexWindowReference value);
+// The content's size in backing pixels (cut toward zero) and its backing scale factor, as last
+// seen on the main thread; 0, 0 and 0 for no window. Asks the main thread and waits for it, so
+// the caller must not hold the main thread.
+void JexWindowReference_getContentSize(JexWindowReference value, int64_t *width, int64_t *height,
+                                       float *backingScaleFactor);
+void JexWindowReference_retain(JexWindowReference value);
+void JexWindowReference_release(JexWindowReference value);
+}
