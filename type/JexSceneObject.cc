@@ -1,5 +1,6 @@
 #include "JexSceneObject.h"
 
+#include "JexCubemap.h"
 #include "JexHeap.h"
 #include "JexList_JexSceneObject.h"
 
@@ -214,6 +215,18 @@ JexSceneObject JexSceneObject_makeCube_JexImage(JexTransform transform, JexImage
 JexSceneObject JexSceneObject_makeCube_JexColor(JexTransform transform, JexColor color)
 {
 	return JexSceneObject_makeCube1(transform, JexShader_make_JexColor(color));
+}
+
+// A missing cubemap shows the image shader's missing image on every face.
+JexSceneObject JexSceneObject_makeCube_JexCubemap(JexTransform transform, JexCubemap cubemap)
+{
+	JexImage (*const faces[6])(JexCubemap) = {JexCubemap_getFront, JexCubemap_getLeft, JexCubemap_getRight,
+	                                          JexCubemap_getBack,  JexCubemap_getTop,  JexCubemap_getBottom};
+	JexShader shaders[6];
+	for (int i = 0; i < 6; ++i)
+		shaders[i] = JexShader_make_JexImage(cubemap ? faces[i](cubemap) : nullptr);
+	return JexSceneObject_makeCubeMulti(transform, 2, 2, 2, shaders[0], shaders[1], shaders[2], shaders[3], shaders[4],
+	                                    shaders[5]);
 }
 
 JexSceneObject JexSceneObject_makeText(JexText text, JexFont font, bool scaleWithScene, float wrapWidth)

@@ -8,6 +8,7 @@
 #include "JexBlendMode.h"
 #include "JexBox.h"
 #include "JexColor.h"
+#include "JexCubemap.h"
 #include "JexFont.h"
 #include "JexImage.h"
 #include "JexMesh.h"
@@ -118,6 +119,7 @@ JexSceneObject JexSceneObject_makeCube1(JexTransform transform, JexShader shader
 JexSceneObject JexSceneObject_makeCube_JexShader(JexTransform transform, JexShader shader);
 JexSceneObject JexSceneObject_makeCube_JexImage(JexTransform transform, JexImage image);
 JexSceneObject JexSceneObject_makeCube_JexColor(JexTransform transform, JexColor color);
+JexSceneObject JexSceneObject_makeCube_JexCubemap(JexTransform transform, JexCubemap cubemap);
 // No mesh yet: the scene text adds the anchored quad, the caller the transform.
 JexSceneObject JexSceneObject_makeText(JexText text, JexFont font, bool scaleWithScene, float wrapWidth);
 JexSceneObject JexSceneObject_makePerspectiveCamera(JexText name, JexTransform transform, float fieldOfView,

@@ -396,6 +396,25 @@ TEST_F(JexSceneRendererTest, TheFisheyeVignetteMasksTheCornersInACircle)
 	EXPECT_TRUE(JexImage_isEmpty(none));
 }
 
+// An equidistant fisheye: the angle from the view axis maps linearly to the distance from the
+// centre, half the field of view reaching the edge, so with 180 degrees a point 45 degrees to the
+// right lands halfway to the right edge, whatever its distance.
+TEST_F(JexSceneRendererTest, TheFisheyeBendsByTheAngleFromTheViewAxis)
+{
+	JexSceneObject fisheye =
+	    JexSceneObject_makeFisheyeCamera(JexText_make("fish"), JexTransform_makeIdentity(), 180, 4, 0.5);
+	JexSceneObject root = group({fisheye, colorQuad(JexColor{1, 0, 0, 1}, JexPoint3d{2, 0, -2}, 1, 1),
+	                             colorQuad(JexColor{0, 1, 0, 1}, JexPoint3d{0, 0, -3}, 1, 1)});
+	Held held(root);
+
+	JexImage image = render(root, 64, 64);
+	ASSERT_TRUE(image);
+	expectNear(pixel(image, 48, 32), red);
+	expectNear(pixel(image, 32, 32), Rgba{0, 255, 0, 255});
+	expectNear(pixel(image, 56, 32), clear);
+	expectNear(pixel(image, 40, 32), clear);
+}
+
 struct GlStateReading {
 	GLboolean blend, depthTest, cullFace, alphaToCoverage;
 	GLint depthMask, cullFaceMode, sourceRGB, destinationRGB, equationRGB;

@@ -129,6 +129,31 @@ TEST(JexSceneObjectTest, CubeMultiClampsPlaneSizesAndSharesPlanesBetweenOpposite
 	EXPECT_EQ(JexSceneObject_getVertexCount(JexListGetValue_JexSceneObject(faces, 5)), 2u * 3);
 }
 
+TEST(JexSceneObjectTest, CubeOfACubemapShowsEachFaceImageOnItsFace)
+{
+	JexImage images[6];
+	for (int i = 0; i < 6; ++i) {
+		auto *pixel = static_cast<unsigned char *>(malloc(4));
+		pixel[0] = static_cast<unsigned char>(40 * i), pixel[1] = pixel[2] = 0, pixel[3] = 255;
+		images[i] = JexImage_makeFromBuffer(pixel, GL_BGRA, 1, 1, JexImageColorDepth_8, [](void *p) { free(p); });
+	}
+	JexCubemap cubemap = JexCubemap_makeFromImages(images[0], images[1], images[2], images[3], images[4], images[5]);
+	JexCubemap_retain(cubemap);
+	Held cube(JexSceneObject_makeCube_JexCubemap(JexTransform_makeIdentity(), cubemap));
+	JexList_JexSceneObject faces = JexSceneObject_getChildObjects(cube);
+	ASSERT_EQ(JexListGetCount_JexSceneObject(faces), 6u);
+	// Front, left, right, back, top and bottom, each on a 2 x 2 plane.
+	for (uint64_t i = 1; i <= 6; ++i) {
+		JexSceneObject face = JexListGetValue_JexSceneObject(faces, i);
+		EXPECT_EQ(JexShader_getUniform_JexImage(JexSceneObject_getShader(face), "texture"), images[i - 1]) << i;
+		EXPECT_EQ(JexSceneObject_getVertexCount(face), 4u) << i;
+	}
+	JexCubemap_release(cubemap);
+
+	Held missing(JexSceneObject_makeCube_JexCubemap(JexTransform_makeIdentity(), nullptr));
+	EXPECT_EQ(JexListGetCount_JexSceneObject(JexSceneObject_getChildObjects(missing)), 6u);
+}
+
 TEST(JexSceneObjectTest, SettersRespectKindAndMissingObjects)
 {
 	Held mesh(JexSceneObject_makeQuad(nullptr, JexPoint3d{0, 0, 0}, JexPoint3d{0, 0, 0}, 1, 1));
