@@ -113,14 +113,15 @@ void JexRenderedLayers_setWindow(JexRenderedLayers renderedLayers, JexWindowRefe
 	renderedLayers->hasWindow = true;
 }
 
+// A missing value (a port that never received one) reads as rendered layers holding nothing.
 JexSceneObject JexRenderedLayers_getRootSceneObject(JexRenderedLayers renderedLayers)
 {
-	return renderedLayers->rootSceneObject;
+	return renderedLayers ? renderedLayers->rootSceneObject : nullptr;
 }
 
 JexList_JexInteraction JexRenderedLayers_getInteractions(JexRenderedLayers renderedLayers)
 {
-	return renderedLayers->interactions;
+	return renderedLayers ? renderedLayers->interactions : nullptr;
 }
 
 void JexRenderedLayers_setRenderingDimensions(JexRenderedLayers renderedLayers, unsigned long pixelsWide,
@@ -135,7 +136,7 @@ void JexRenderedLayers_setRenderingDimensions(JexRenderedLayers renderedLayers, 
 bool JexRenderedLayers_getRenderingDimensions(JexRenderedLayers renderedLayers, unsigned long *pixelsWide,
                                               unsigned long *pixelsHigh, float *backingScaleFactor)
 {
-	if (!renderedLayers->hasRenderingDimensions)
+	if (!renderedLayers || !renderedLayers->hasRenderingDimensions)
 		return false;
 	*pixelsWide = renderedLayers->pixelsWide;
 	*pixelsHigh = renderedLayers->pixelsHigh;
@@ -145,7 +146,7 @@ bool JexRenderedLayers_getRenderingDimensions(JexRenderedLayers renderedLayers, 
 
 bool JexRenderedLayers_getWindow(JexRenderedLayers renderedLayers, JexWindowReference *window)
 {
-	if (!renderedLayers->hasWindow)
+	if (!renderedLayers || !renderedLayers->hasWindow)
 		return false;
 	*window = renderedLayers->window;
 	return true;
@@ -153,9 +154,9 @@ bool JexRenderedLayers_getWindow(JexRenderedLayers renderedLayers, JexWindowRefe
 
 bool JexRenderedLayers_windowChanged(JexRenderedLayers renderedLayers, JexRenderedLayers newerRenderedLayers)
 {
-	if (!newerRenderedLayers->hasWindow)
+	if (!newerRenderedLayers || !newerRenderedLayers->hasWindow)
 		return false;
-	if (!renderedLayers->hasWindow)
+	if (!renderedLayers || !renderedLayers->hasWindow)
 		return true;
 	return renderedLayers->window != newerRenderedLayers->window;
 }
@@ -185,13 +186,15 @@ void JexRenderedLayers_update(JexRenderedLayers renderedLayers, JexRenderedLayer
 bool JexRenderedLayers_findLayer(JexRenderedLayers renderedLayers, JexText layerName,
                                  JexList_JexSceneObject ancestorObjects, JexSceneObject *foundObject)
 {
-	return JexSceneObject_find(renderedLayers->rootSceneObject, layerName, ancestorObjects, foundObject);
+	return JexSceneObject_find(JexRenderedLayers_getRootSceneObject(renderedLayers), layerName, ancestorObjects,
+	                           foundObject);
 }
 
 bool JexRenderedLayers_findLayerId(JexRenderedLayers renderedLayers, uint64_t layerId,
                                    JexList_JexSceneObject ancestorObjects, JexSceneObject *foundObject)
 {
-	return JexSceneObject_findById(renderedLayers->rootSceneObject, layerId, ancestorObjects, foundObject);
+	return JexSceneObject_findById(JexRenderedLayers_getRootSceneObject(renderedLayers), layerId, ancestorObjects,
+	                               foundObject);
 }
 
 JexRenderedLayers JexRenderedLayers_makeFromJson(json_object *js)
@@ -219,6 +222,8 @@ JexRenderedLayers JexRenderedLayers_makeFromJson(json_object *js)
 
 json_object *JexRenderedLayers_getJson(JexRenderedLayers renderedLayers)
 {
+	if (!renderedLayers)
+		return nullptr;
 	json_object *js = json_object_new_object();
 	json_object_object_add(js, "rootSceneObject", JexSceneObject_getJson(renderedLayers->rootSceneObject));
 	json_object_object_add(js, "pixelsWide", json_object_new_int64(renderedLayers->pixelsWide));

@@ -89,6 +89,21 @@ TEST(JexRenderedLayersHits, OnlyPointsInsideTheRenderingCanHit)
 	EXPECT_FALSE(inLayer(unsized, "big", 1.5f, 0));
 }
 
+// A port that never received rendered layers holds none: nothing is hit and nothing happens.
+TEST(JexRenderedLayersHits, MissingRenderedLayersHoldNothing)
+{
+	EXPECT_FALSE(JexRenderedLayers_isPointInLayer(nullptr, JexText_make("any"), JexPoint2d{0, 0}));
+	EXPECT_FALSE(JexRenderedLayers_isPointInLayerId(nullptr, 1, JexPoint2d{0, 0}));
+	JexRectangle rectangle;
+	EXPECT_FALSE(JexRenderedLayers_getRect(nullptr, nullptr, &rectangle));
+	bool hovering = true, pressed = true, released = true, clicked = true;
+	JexRenderedLayers_getEventsInLayer(nullptr, 1, &hovering, &pressed, &released, &clicked);
+	EXPECT_FALSE(hovering || pressed || released || clicked);
+	JexWindowReference window = nullptr;
+	EXPECT_FALSE(JexRenderedLayers_getWindow(nullptr, &window));
+	EXPECT_EQ(JexRenderedLayers_getJson(nullptr), nullptr);
+}
+
 TEST(JexRenderedLayersHits, TextLayersAreHitWhereTheirTextIs)
 {
 	JexSceneObject text = JexSceneText_make(JexText_make("Hello, world"), JexFont_makeDefault(), true, INFINITY, 5);
