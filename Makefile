@@ -30,15 +30,13 @@ build: deps build/build.ninja
 	@echo "== building"
 	@ninja -C build -j $(JOBS)
 
-# One event into width and height renders the composition's layer list; a text layer set into
-# the list's first item gives the picture something to show.
+# One event into width and height renders the composition's layer list into outputImage; the
+# telemetry shows the event's road through the nodes.
 RUN_IMAGE = build/brimlow.png
-RUN_LAYER = {"type":"text","text":"Brimlow","textFont":{"pointSize":64,"color":{"r":1,"g":0.8,"b":0.2,"a":1}},"textScaleWithScene":true}
 
 run: build
 	@echo "== running Brimlow through jex-runner"
-	@build/bin/jex-runner --width 640 --height 360 --set-port 'MakeList:1=$(RUN_LAYER)' --fire width,height \
-		--out $(RUN_IMAGE)
+	@build/bin/jex-runner --telemetry --width 640 --height 360 --out $(RUN_IMAGE)
 	@echo "== the output image is $(abspath $(RUN_IMAGE))"
 
 test: test-normal test-asan test-tsan

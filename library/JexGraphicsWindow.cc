@@ -32,14 +32,14 @@ std::vector<JexGraphicsWindowScreen> screens(Display *display)
 	for (int i = 0; i < count; ++i) {
 		JexGraphicsViewRect frame = {static_cast<double>(monitors[i].x), static_cast<double>(monitors[i].y),
 		                             static_cast<double>(monitors[i].width), static_cast<double>(monitors[i].height)};
-		found.push_back({frame, frame, static_cast<long>(i + 1)});
+		found.push_back({frame, frame});
 	}
 	XRRFreeMonitors(monitors);
 	if (found.empty()) {
 		int screen = DefaultScreen(display);
 		JexGraphicsViewRect frame = {0, 0, static_cast<double>(DisplayWidth(display, screen)),
 		                             static_cast<double>(DisplayHeight(display, screen))};
-		found.push_back({frame, frame, 1});
+		found.push_back({frame, frame});
 	}
 	return found;
 }

@@ -43,12 +43,11 @@ constexpr int JexGraphicsWindowMinSize = 5;
 constexpr long JexViewMenuItemTag = 1000;
 constexpr long JexFullScreenMenuItemTag = 1001;
 
-// A screen a window can be shown on: its frame and the part of it free for windows, and its
-// display number.
+// A screen a window can be shown on: its frame and the part of it free for windows. Screens are
+// told apart by their frames.
 struct JexGraphicsWindowScreen {
 	JexGraphicsViewRect frame;
 	JexGraphicsViewRect visibleFrame;
-	long number;
 };
 
 class JexGraphicsWindow : public JexPlatformWindow {

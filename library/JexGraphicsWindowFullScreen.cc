@@ -72,7 +72,7 @@ void JexGraphicsWindow::setFullScreen(bool fullScreen, const JexGraphicsWindowSc
 			contentRectWhenWindowed = windowed;
 		}
 		styleMaskWhenWindowed = styleMask.load();
-		if (onScreen && onScreen->number != screen().number)
+		if (onScreen && onScreen->frame != screen().frame)
 			setFrameOrigin(onScreen->frame.x + onScreen->frame.width * 0.5 - windowed.width * 0.5,
 			               onScreen->frame.y + onScreen->frame.height * 0.5 - windowed.height * 0.5);
 		setStyleMask(0);

@@ -27,7 +27,7 @@ std::optional<JexGraphicsWindowScreen> resolve(JexScreen screen)
 	// The realized screen's name is new and unretained: let it go.
 	JexScreen_retain(realized);
 	JexScreen_release(realized);
-	return JexGraphicsWindowScreen{frame, frame, static_cast<long>(realized.id)};
+	return JexGraphicsWindowScreen{frame, frame};
 }
 
 } // namespace

@@ -271,6 +271,18 @@ void JexMouse_fireMouseClickIfNeeded(JexMouse mouse, const JexInputEvent &event,
 	    [group] { JexDispatchGroup_leave(group); });
 }
 
+// A delayed click asks the main thread about its window: waiting there, the main queue keeps
+// running, or the click and the wait would wait for each other.
+void waitForClicks(JexDispatchGroup *group)
+{
+	if (!JexDispatch_isMainThread()) {
+		JexDispatchGroup_wait(group, JexDispatchTime_forever);
+		return;
+	}
+	while (!JexDispatchGroup_wait(group, JexDispatchTime_after(0.01)))
+		JexDispatch_drainMainQueue();
+}
+
 } // namespace
 
 JexMouse JexMouse_make(void)
@@ -420,7 +432,7 @@ void JexMouse_stopListening(JexMouse mouse)
 		}
 	});
 	if (mouse->clickGroup) {
-		JexDispatchGroup_wait(mouse->clickGroup, JexDispatchTime_forever);
+		waitForClicks(mouse->clickGroup);
 		JexDispatchQueue_release(mouse->clickQueue);
 		JexDispatchGroup_release(mouse->clickGroup);
 		mouse->clickQueue = nullptr;

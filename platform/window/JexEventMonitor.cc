@@ -180,8 +180,6 @@ void JexEventMonitor_remove(JexEventMonitor monitor)
 
 void JexEventMonitor_post(const JexInputEvent &event)
 {
-	if (getenv("MOUSEDEBUG"))
-		fprintf(stderr, "DEBUG type %d window %p at %g,%g flags %lx\n", event.type, (void *)event.window, event.locationX, event.locationY, (unsigned long)event.modifierFlags);
 	std::vector<std::shared_ptr<JexEventMonitor_struct>> receivers;
 	{
 		std::lock_guard<std::mutex> guard(lock);

@@ -25,10 +25,12 @@ void serveConnection(void *)
 	JexXDisplay_processEvents();
 }
 
-// Events Xlib read during another call wait in its queue, where polling can't see them.
+// Events read during another call wait in Xlib's queue, or in XCB's when another thread (a
+// window's GL drawing) read them, where neither polling nor Xlib's own queue shows them: reading
+// moves them over without blocking.
 bool hasQueuedEvents(void *)
 {
-	return XEventsQueued(display, QueuedAlready) > 0;
+	return XEventsQueued(display, QueuedAfterReading) > 0;
 }
 
 // Xlib's own handler ends the process; a request the server refuses (focus on a window the

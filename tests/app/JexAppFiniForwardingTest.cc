@@ -26,6 +26,8 @@ void writeFini()
 
 TEST(JexAppFiniForwardingDeathTest, CallbacksGoToTheCurrentCompositionNotToTheExit)
 {
+	// Run in a fresh process: this one has threads.
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
 	EXPECT_EXIT(
 	    {
 		    JexAddCompositionFiniCallback(writeFini);

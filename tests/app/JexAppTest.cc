@@ -127,6 +127,8 @@ void writeSecond()
 // This suite has no runtime glue: the callbacks wait for the end of the process.
 TEST(JexAppDeathTest, FiniCallbacksWithoutACompositionRunAtExitInOrder)
 {
+	// Run in a fresh process: this one has threads.
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
 	EXPECT_EXIT(
 	    {
 		    JexAddCompositionFiniCallback(writeFirst);

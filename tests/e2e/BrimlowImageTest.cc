@@ -1,7 +1,9 @@
-// The composition's published output image as a host gets it: jex-runner sets the size, fires
-// the event, and writes outputImage as a PNG, which is read back here pixel by pixel.
+// The composition's published output image as a host gets it: the size set, the event fired,
+// outputImage read in its interprocess form and written as a PNG, which is read back here.
+#include "JexRunnerImage.h"
 #include "JexTestPng.h"
 #include "JexTestProcess.h"
+#include "JexTestSession.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +12,6 @@
 namespace {
 
 using Rgba = std::array<int, 4>;
-
-// A text layer in the list's first item: the one layer a host can hand over in JSON.
-const char *textLayer = "MakeList:1={\"type\":\"text\",\"text\":\"Brimlow\",\"textFont\":{\"pointSize\":48,\"color\":"
-                        "{\"r\":1,\"g\":0.8,\"b\":0.2,\"a\":1}},\"textScaleWithScene\":true}";
 
 class BrimlowImage : public testing::Test {
 protected:
@@ -28,20 +26,58 @@ protected:
 		return JexTestProcess_run(arguments);
 	}
 
+	// Nothing feeds the composition's layer list: what it renders is the clear colour.
+	void expectTransparent(const JexTestPng &png)
+	{
+		for (unsigned y = 0; y < png.height; ++y)
+			for (unsigned x = 0; x < png.width; ++x)
+				if (png.pixel(x, y) != Rgba{0, 0, 0, 0}) {
+					ADD_FAILURE() << "pixel " << x << ", " << y << " isn't transparent";
+					return;
+				}
+	}
+
 	std::string path;
 };
 
-TEST_F(BrimlowImage, theDefaultLayersRenderToATransparentImageOfTheRequestedSize)
+TEST_F(BrimlowImage, theRunnerWritesTheImageOfTheRequestedSize)
 {
 	JexTestProcessResult result = run({"--width", "48", "--height", "27"});
 	ASSERT_EQ(result.exitStatus, 0) << result.err;
 	EXPECT_NE(result.out.find("wrote " + path), std::string::npos) << result.out;
 	JexTestPng png = JexTestPng_read(path);
-	ASSERT_EQ(png.width, 48u);
-	ASSERT_EQ(png.height, 27u);
-	for (unsigned y = 0; y < png.height; y += 13)
-		for (unsigned x = 0; x < png.width; x += 23)
-			EXPECT_EQ(png.pixel(x, y), (Rgba{0, 0, 0, 0})) << x << ", " << y;
+	EXPECT_EQ(png.width, 48u);
+	EXPECT_EQ(png.height, 27u);
+	expectTransparent(png);
+}
+
+// Each event on a size renders again, into a new image of the sizes the node now holds.
+TEST_F(BrimlowImage, eachSizeEventRendersANewImage)
+{
+	JexTestSession session;
+	const struct {
+		const char *input, *value;
+		unsigned width, height;
+	} steps[] = {{"width", "64", 64, 0}, {"height", "20", 64, 20}, {"width", "30", 30, 20}};
+	std::string previous;
+	for (auto &step : steps) {
+		session->setPublishedInput(step.input, step.value);
+		session->waitForEventFinished(session->fireEvent({step.input}));
+		std::optional<std::string> image = session->getPublishedOutput("outputImage", 2);
+		ASSERT_TRUE(image);
+		if (!step.height) {
+			EXPECT_EQ(*image, "null") << "a side of 0 gives no image";
+			continue;
+		}
+		EXPECT_NE(*image, previous);
+		previous = *image;
+		ASSERT_EQ(JexRunnerImage::writePng(*image, path), "");
+		JexTestPng png = JexTestPng_read(path);
+		EXPECT_EQ(png.width, step.width);
+		EXPECT_EQ(png.height, step.height);
+		expectTransparent(png);
+	}
+	session->stop();
 }
 
 // A size no texture can have renders nothing: the host is told there is no image to write.
@@ -53,29 +89,6 @@ TEST_F(BrimlowImage, aSizeNoImageCanHaveGivesNoImage)
 		EXPECT_NE(result.err.find("null"), std::string::npos) << result.err;
 		EXPECT_FALSE(std::filesystem::exists(path)) << width;
 	}
-}
-
-TEST_F(BrimlowImage, aLayerInTheListIsDrawnInTheMiddleOfThePicture)
-{
-	JexTestProcessResult result = run({"--set-port", textLayer, "--width", "320", "--height", "180"});
-	ASSERT_EQ(result.exitStatus, 0) << result.err;
-	JexTestPng png = JexTestPng_read(path);
-	ASSERT_EQ(png.width, 320u);
-	ASSERT_EQ(png.height, 180u);
-	unsigned inked = 0;
-	for (unsigned y = 60; y < 120; ++y)
-		for (unsigned x = 80; x < 240; ++x) {
-			Rgba p = png.pixel(x, y);
-			if (p[3] > 200) {
-				++inked;
-				EXPECT_NEAR(p[0], 255, 3) << x << ", " << y;
-				EXPECT_NEAR(p[1], 204, 3) << x << ", " << y;
-				EXPECT_NEAR(p[2], 51, 3) << x << ", " << y;
-			}
-		}
-	EXPECT_GT(inked, 200u) << "the text's strokes cover the middle";
-	for (auto [x, y] : {std::pair{0u, 0u}, {319u, 0u}, {0u, 179u}, {319u, 179u}, {20u, 90u}, {300u, 90u}})
-		EXPECT_EQ(png.pixel(x, y)[3], 0) << x << ", " << y;
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "JexHeap.h"
 #include "JexList_JexUrl.h"
 #include "JexMouse.h"
-#include "JexTestWindowManager.h"
+#include "JexTestDisplay.h"
 
 #include <X11/Xatom.h>
 
@@ -17,8 +17,6 @@
 #include <vector>
 
 namespace {
-
-testing::Environment *const windowManager = testing::AddGlobalTestEnvironment(new JexTestWindowManager);
 
 std::mutex heardLock;
 std::vector<std::string> heard;
@@ -157,7 +155,7 @@ class JexGraphicsWindowDragTest : public testing::Test {
 protected:
 	void SetUp() override
 	{
-		JEX_REQUIRE_WINDOW_MANAGER();
+		JEX_REQUIRE_X_DISPLAY();
 		heard.clear();
 		window = JexGraphicsWindow::initWithInitCallback(onInit, onInit, onResize, onDraw, nullptr);
 		ASSERT_NE(window, nullptr);

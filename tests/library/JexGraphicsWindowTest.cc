@@ -342,7 +342,7 @@ TEST_F(JexGraphicsWindowTest, FullScreenCoversTheScreenAndEscapeLeavesIt)
 	JexTestDisplay_pressKey(window->xDisplay(), window->xWindow(), XK_Escape);
 	JexTestDisplay_pressKey(window->xDisplay(), window->xWindow(), XK_f, ControlMask);
 	ASSERT_TRUE(JexTestMainLoop_runUntil([&] { return window->isFullScreen(); }));
-	EXPECT_TRUE(coversScreen(window));
+	EXPECT_TRUE(JexTestMainLoop_runUntil([&] { return coversScreen(window); }));
 	EXPECT_EQ(titleOf(JexApp_getMainMenu(), JexViewMenuItemTag, JexFullScreenMenuItemTag), "Exit Full Screen");
 	EXPECT_TRUE(shows(0xff0000, 1270, 790));
 	// The window manager agrees, and doesn't move it back.
@@ -354,8 +354,9 @@ TEST_F(JexGraphicsWindowTest, FullScreenCoversTheScreenAndEscapeLeavesIt)
 
 	JexTestDisplay_pressKey(window->xDisplay(), window->xWindow(), XK_Escape);
 	ASSERT_TRUE(JexTestMainLoop_runUntil([&] { return !window->isFullScreen(); }));
-	EXPECT_EQ(window->getContentWidth(), 1024);
-	EXPECT_EQ(window->getContentHeight(), 768);
+	// The window manager has the last word on the frame; it comes back to the windowed one.
+	EXPECT_TRUE(JexTestMainLoop_runUntil(
+	    [&] { return window->getContentWidth() == 1024 && window->getContentHeight() == 768; }));
 	EXPECT_EQ(window->getTitle(), "Title kept");
 	EXPECT_EQ(window->getStyleMask(), JexGraphicsWindow::windowedStyleMask);
 	EXPECT_EQ(titleOf(JexApp_getMainMenu(), JexViewMenuItemTag, JexFullScreenMenuItemTag), "Enter Full Screen");
@@ -511,6 +512,17 @@ TEST_F(JexGraphicsWindowTest, GeometryAppliedInFullScreenWaitsForTheWindowedWind
 	// Without a screen, full screen isn't asked for.
 	apply(window, {"{\"fullScreen\":true}"});
 	EXPECT_FALSE(window->isFullScreen());
+}
+
+TEST_F(JexGraphicsWindowTest, AFullScreenPropertyOnAScreenCoversItAndAWindowedOneCentresTheWindow)
+{
+	apply(window, {"{\"fullScreen\":true,\"screen\":{\"type\":\"primary\"}}"});
+	ASSERT_TRUE(window->isFullScreen());
+	EXPECT_TRUE(coversScreen(window));
+	apply(window, {"{\"fullScreen\":false,\"screen\":{\"type\":\"primary\"}}"});
+	ASSERT_FALSE(window->isFullScreen());
+	apply(window, {"{\"width\":200,\"height\":100}", "{\"fullScreen\":false,\"screen\":{\"type\":\"primary\"}}"});
+	EXPECT_TRUE(JexTestMainLoop_runUntil([&] { return window->frame().x == 540 && window->frame().y == 350; }));
 }
 
 TEST_F(JexGraphicsWindowTest, AspectRatiosLockResizeOnceAndRefuseTheUnrealistic)

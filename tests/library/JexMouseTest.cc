@@ -5,8 +5,8 @@
 
 #include "JexEventMonitor.h"
 #include "JexHeap.h"
+#include "JexTestDisplay.h"
 #include "JexTestPointer.h"
-#include "JexTestWindowManager.h"
 
 #include <cmath>
 #include <mutex>
@@ -14,8 +14,6 @@
 #include <vector>
 
 namespace {
-
-testing::Environment *const windowManager = testing::AddGlobalTestEnvironment(new JexTestWindowManager);
 
 using JexTestPointer::button;
 using JexTestPointer::click;
@@ -90,7 +88,7 @@ class JexMouseTest : public testing::Test {
 protected:
 	void SetUp() override
 	{
-		JEX_REQUIRE_WINDOW_MANAGER();
+		JEX_REQUIRE_X_DISPLAY();
 		heard.clear();
 		window = JexGraphicsWindow::initWithInitCallback(onInit, onInit, onResize, onDraw, nullptr);
 		ASSERT_NE(window, nullptr);
@@ -101,7 +99,12 @@ protected:
 			return window->isVisible() && window->isMainWindow() &&
 			       window->contentView()->getViewport() == JexGraphicsViewRect{0, 0, width, height};
 		}));
-		JexTestPointer::contentOrigin(window->xWindow(), &originX, &originY);
+		// Away from the screen's edges, so that the pointer can leave the content on every side.
+		window->setFrameOrigin(200, 150);
+		ASSERT_TRUE(JexTestMainLoop_runUntil([&] {
+			JexTestPointer::contentOrigin(window->xWindow(), &originX, &originY);
+			return originX == 200 && originY == 150;
+		}));
 		mouse = JexMouse_make();
 		JexRetain(mouse);
 	}
@@ -141,8 +144,7 @@ protected:
 		return JexTestMainLoop_runUntil([&] { return heardNow().size() >= count; });
 	}
 
-	// Every event made so far has reached the monitors: a middle click made last has. (The window
-	// manager holds presses back until it has seen them.)
+	// Every event made so far has reached the monitors: a middle click made last has.
 	void settle()
 	{
 		bool seen = false;
@@ -178,19 +180,22 @@ TEST_F(JexMouseTest, WindowPointsRoundAndOnlyTheRightAndTopEdgesLieOutside)
 
 TEST_F(JexMouseTest, ScreenPointsAndMovementsConvertByTheScreenAndTheContentWidth)
 {
-	// The private display's one screen is 1280 × 800.
+	// The test display has one screen.
+	Display *display = window->xDisplay();
+	int screenW = DisplayWidth(display, DefaultScreen(display)),
+	    screenH = DisplayHeight(display, DefaultScreen(display));
 	bool inside = false;
-	JexPoint2d corner = JexMouse_convertFullScreenToJexCoordinates(window, &inside, 1280, 800);
+	JexPoint2d corner = JexMouse_convertFullScreenToJexCoordinates(window, &inside, screenW, screenH);
 	EXPECT_TRUE(inside);
-	EXPECT_EQ(text(corner), text(JexMouse_convertViewToJexCoordinates(window, 1279, 799)));
+	EXPECT_EQ(text(corner), text(JexMouse_convertViewToJexCoordinates(window, screenW - 1, screenH - 1)));
 	JexMouse_convertFullScreenToJexCoordinates(window, &inside, -1, 0);
 	EXPECT_FALSE(inside);
 	EXPECT_EQ(text(JexMouse_convertDeltaToJexCoordinates(window, 8, 4)), text(JexPoint2d_make(16 / width, -8 / width)));
 	EXPECT_FALSE(JexMouse_isResizing());
 	JexInteger screenWidth = 0, screenHeight = 0;
 	JexDispatch_async(JexDispatch_getGlobalQueue(), [&] { JexMouse_GetScreenDimensions(&screenWidth, &screenHeight); });
-	EXPECT_TRUE(JexTestMainLoop_runUntil([&] { return screenHeight == 800; }));
-	EXPECT_EQ(screenWidth, 1280);
+	EXPECT_TRUE(JexTestMainLoop_runUntil([&] { return screenHeight == screenH; }));
+	EXPECT_EQ(screenWidth, screenW);
 }
 
 TEST_F(JexMouseTest, MovesFireAnInitialPositionThenEveryMoveOfTheWindow)
@@ -220,7 +225,6 @@ TEST_F(JexMouseTest, PressesFilterByButtonAndControlLeftCountsAsRight)
 	JexMouse_startListeningForPresses(mouse, fired<'p'>, fired<'f'>, JexMouseButton_Right, window,
 	                                  JexModifierKey_Shift);
 	click(Button1);
-	// The window manager holds presses back, and they take the modifiers held when they pass.
 	JexTestPointer::key(XK_Control_L, true);
 	click(Button1);
 	settle();
@@ -306,6 +310,7 @@ TEST_F(JexMouseTest, ReleasesOutsideTheContentFireOnlyWhenAskedRegardless)
 		moveTo(100, 100);
 		// The window keeps the pointer while the button is held.
 		button(Button1, true);
+		settle();
 		JexTestPointer::moveTo(originX - 30, originY + 100);
 		button(Button1, false);
 		moveTo(200, 100);
@@ -364,7 +369,8 @@ TEST_F(JexMouseTest, StatusFollowsPressesThatBeganInsideTheContent)
 	EXPECT_TRUE(JexMouse_getStatus(&position, &isPressed, JexMouseButton_Any, nullptr, JexModifierKey_Any, false));
 	EXPECT_EQ(text(position), text(JexPoint2d_make(originX - 10, originY + 32)));
 	button(Button1, false);
-	settle();
+	// Once the pointer is seen back over the content, the release has been seen too.
+	moveTo(64, 32);
 	JexMouse_getStatus(&position, &isPressed, JexMouseButton_Left, window, JexModifierKey_Any, false);
 	EXPECT_FALSE(isPressed);
 	JexMouseStatus_disuse();

@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -162,7 +164,8 @@ TEST_F(RenderNode, theColourDepthAndMultisamplingReachTheRenderer)
 		}
 }
 
-// The text class's layer, drawn by the render class: ink in the middle, none at the edges.
+// The text class's layer, drawn by the render class: ink in the middle, none at the edges. Text
+// that scales with the scene is sized for the default window width, so the image is that wide.
 TEST_F(RenderNode, aTextLayerIsDrawnWhereItIsCentred)
 {
 	uint64_t instance = jex_layer_make_text2__nodeInstanceInit();
@@ -170,15 +173,20 @@ TEST_F(RenderNode, aTextLayerIsDrawnWhereItIsCentred)
 	jex_layer_make_text2__nodeInstanceEvent(&instance, HeldText("Hello"), 5, &text, JexPoint2d{0, 0}, 0, INFINITY, 1,
 	                                        font(1));
 	Held layers(layerList({text}));
-	JexImage image = render(static_cast<JexList_JexLayer>(layers.get()), 160, 80);
+	JexImage image = render(static_cast<JexList_JexLayer>(layers.get()), 1024, 128);
 	ASSERT_NE(image, nullptr);
 	unsigned inked = 0;
-	for (unsigned long y = 20; y < 60; ++y)
-		for (unsigned long x = 30; x < 130; ++x)
-			inked += pixel(image, x, y)[3] > 200;
+	for (unsigned long y = 44; y < 84; ++y)
+		for (unsigned long x = 462; x < 562; ++x) {
+			JexRenderTest::Rgba p = pixel(image, x, y);
+			if (p[3] > 200) {
+				++inked;
+				JexRenderTest::expectNear(p, Rgba{p[3], p[3] / 2, p[3] / 4, p[3]}, 3); // premultiplied
+			}
+		}
 	EXPECT_GT(inked, 100u);
-	for (unsigned long x : {0ul, 10ul, 150ul, 159ul})
-		EXPECT_EQ(pixel(image, x, 40)[3], 0) << x;
+	for (unsigned long x : {0ul, 400ul, 624ul, 1023ul})
+		EXPECT_EQ(pixel(image, x, 64)[3], 0) << x;
 }
 
 // What the composition has by default: a list of two missing layers, before and after a size.

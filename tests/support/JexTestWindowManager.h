@@ -1,6 +1,6 @@
 #pragma once
 // For window suites that need a window manager (full screen, focus): a private Xvfb with openbox
-// running on it, made before the suite's first X connection and stopped after its last test.
+// running on it, made before the suite's first X connection and ended with the suite's process.
 // Private, so that the window manager changes nothing for the suites that share the test display.
 // Suites skip when Xvfb or openbox isn't installed.
 
@@ -45,13 +45,13 @@ public:
 		running = windowManager > 0 && JexTestMainLoop_runUntil([display] { return hasWindowManager(display); });
 	}
 
+	// The server goes with the suite's process: the suite's X connection stays open until then.
 	void TearDown() override
 	{
-		for (pid_t pid : {windowManager, server})
-			if (pid > 0) {
-				kill(pid, SIGTERM);
-				waitpid(pid, nullptr, 0);
-			}
+		if (windowManager <= 0)
+			return;
+		kill(windowManager, SIGTERM);
+		waitpid(windowManager, nullptr, 0);
 	}
 
 private:
