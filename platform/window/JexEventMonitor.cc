@@ -133,8 +133,7 @@ void listenForPointer(const XMapEvent &map)
 	XWindowAttributes attributes;
 	if (!XGetWindowAttributes(map.display, map.window, &attributes))
 		return;
-	XSelectInput(map.display, map.window,
-	             attributes.your_event_mask | PointerMotionMask | ButtonReleaseMask | EnterWindowMask);
+	XSelectInput(map.display, map.window, attributes.your_event_mask | PointerMotionMask | ButtonReleaseMask);
 }
 
 // A grab's passing change or the pointer's own is no change of the window's focus.
