@@ -2,6 +2,7 @@
 
 #include "JexApp.h"
 #include "JexGraphicsWindow.h"
+#include "JexGraphicsWindowDrag.h"
 #include "JexHeap.h"
 #include "JexJsonText.h"
 
@@ -32,6 +33,11 @@ json_object *JexWindowReference_getJson(JexWindowReference value)
 	return js;
 }
 
+json_object *JexWindowReference_getInterprocessJson(JexWindowReference value)
+{
+	return JexWindowReference_getJson(value);
+}
+
 char *JexWindowReference_getSummary(JexWindowReference value)
 {
 	if (!value)
@@ -52,6 +58,11 @@ char *JexWindowReference_getString(JexWindowReference value)
 	return JexJsonText::takeString(JexWindowReference_getJson(value));
 }
 
+char *JexWindowReference_getInterprocessString(JexWindowReference value)
+{
+	return JexJsonText::takeString(JexWindowReference_getInterprocessJson(value));
+}
+
 void JexWindowReference_getContentSize(JexWindowReference value, int64_t *width, int64_t *height,
                                        float *backingScaleFactor)
 {
@@ -65,6 +76,45 @@ void JexWindowReference_getContentSize(JexWindowReference value, int64_t *width,
 		*height = static_cast<int64_t>(backing.height);
 		*backingScaleFactor = value->getBackingScaleFactorCached();
 	});
+}
+
+double JexWindowReference_getAspectRatio(JexWindowReference value)
+{
+	int64_t width, height;
+	float backingScaleFactor;
+	JexWindowReference_getContentSize(value, &width, &height, &backingScaleFactor);
+	return static_cast<double>(width) / static_cast<double>(height);
+}
+
+bool JexWindowReference_isFocused(JexWindowReference value)
+{
+	if (!value)
+		return false;
+	// The focus changes on the main thread; it is read there too.
+	bool focused = false;
+	JexApp_executeOnMainThread([&] { focused = value->isMainWindow(); });
+	return focused;
+}
+
+bool JexWindowReference_isFullscreen(JexWindowReference value)
+{
+	return value && value->isFullScreen();
+}
+
+void JexWindowReference_addDragCallbacks(JexWindowReference value, void (*entered)(JexDragEvent),
+                                         void (*movedTo)(JexDragEvent), void (*completed)(JexDragEvent),
+                                         void (*exited)(JexDragEvent))
+{
+	if (value)
+		value->getDrag()->addDragCallbacks(entered, movedTo, completed, exited);
+}
+
+void JexWindowReference_removeDragCallbacks(JexWindowReference value, void (*entered)(JexDragEvent),
+                                            void (*movedTo)(JexDragEvent), void (*completed)(JexDragEvent),
+                                            void (*exited)(JexDragEvent))
+{
+	if (value)
+		value->getDrag()->removeDragCallbacks(entered, movedTo, completed, exited);
 }
 
 void JexWindowReference_retain(JexWindowReference value)
