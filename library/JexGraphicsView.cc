@@ -86,6 +86,20 @@ void fireEach(const std::set<Trigger> &triggers, Arguments... arguments)
 			trigger(arguments...);
 }
 
+// Applies edit to each kind's set with that kind's trigger, on the main queue where the triggers fire.
+template <typename Triggers, typename Edit>
+void editEachKind(const std::shared_ptr<Triggers> &triggers, JexGraphicsView::TouchTrigger touches,
+                  JexGraphicsView::ZoomTrigger zoomed, JexGraphicsView::SwipeTrigger swipedLeft,
+                  JexGraphicsView::SwipeTrigger swipedRight, Edit edit)
+{
+	JexDispatch_async(JexDispatch_getMainQueue(), [=] {
+		edit(triggers->touch, touches);
+		edit(triggers->zoomed, zoomed);
+		edit(triggers->swipedLeft, swipedLeft);
+		edit(triggers->swipedRight, swipedRight);
+	});
+}
+
 } // namespace
 
 JexGraphicsView::JexGraphicsView() : circleImage(drawCircleImage()), triggers(std::make_shared<Triggers>()) {}
@@ -190,21 +204,13 @@ void JexGraphicsView::swipe(double deltaX)
 void JexGraphicsView::addTouchesMovedTrigger(TouchTrigger touches, ZoomTrigger zoomed, SwipeTrigger swipedLeft,
                                              SwipeTrigger swipedRight)
 {
-	JexDispatch_async(JexDispatch_getMainQueue(), [triggers = triggers, touches, zoomed, swipedLeft, swipedRight] {
-		triggers->touch.insert(touches);
-		triggers->zoomed.insert(zoomed);
-		triggers->swipedLeft.insert(swipedLeft);
-		triggers->swipedRight.insert(swipedRight);
-	});
+	editEachKind(triggers, touches, zoomed, swipedLeft, swipedRight,
+	             [](auto &set, auto trigger) { set.insert(trigger); });
 }
 
 void JexGraphicsView::removeTouchesMovedTrigger(TouchTrigger touches, ZoomTrigger zoomed, SwipeTrigger swipedLeft,
                                                 SwipeTrigger swipedRight)
 {
-	JexDispatch_async(JexDispatch_getMainQueue(), [triggers = triggers, touches, zoomed, swipedLeft, swipedRight] {
-		triggers->touch.erase(touches);
-		triggers->zoomed.erase(zoomed);
-		triggers->swipedLeft.erase(swipedLeft);
-		triggers->swipedRight.erase(swipedRight);
-	});
+	editEachKind(triggers, touches, zoomed, swipedLeft, swipedRight,
+	             [](auto &set, auto trigger) { set.erase(trigger); });
 }

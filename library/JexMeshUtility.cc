@@ -141,6 +141,18 @@ void setTextureCoordinates(JexMesh mesh, Arrays a, const std::vector<float> &tex
 	handBack(mesh, a);
 }
 
+// Appends vertex v of a to the arrays, with the normal and texture coordinate a has.
+void appendVertex(const Arrays &a, unsigned int v, std::vector<float> &positions, std::vector<float> &normals,
+                  std::vector<float> &textureCoordinates)
+{
+	positions.insert(positions.end(), a.positions + 3ul * v, a.positions + 3ul * v + 3);
+	if (a.normals)
+		normals.insert(normals.end(), a.normals + 3ul * v, a.normals + 3ul * v + 3);
+	if (a.textureCoordinates)
+		textureCoordinates.insert(textureCoordinates.end(), a.textureCoordinates + 2ul * v,
+		                          a.textureCoordinates + 2ul * v + 2);
+}
+
 } // namespace
 
 extern "C" {
@@ -262,12 +274,7 @@ void JexMeshUtility_insertSeam(JexMesh mesh)
 	std::vector<unsigned int> elements(a.elements, a.elements + a.elementCount);
 
 	auto copyVertex = [&](unsigned int v) -> unsigned int {
-		positions.insert(positions.end(), a.positions + 3ul * v, a.positions + 3ul * v + 3);
-		if (a.normals)
-			normals.insert(normals.end(), a.normals + 3ul * v, a.normals + 3ul * v + 3);
-		if (a.textureCoordinates)
-			textureCoordinates.insert(textureCoordinates.end(), a.textureCoordinates + 2ul * v,
-			                          a.textureCoordinates + 2ul * v + 2);
+		appendVertex(a, v, positions, normals, textureCoordinates);
 		return static_cast<unsigned int>(positions.size() / 3 - 1);
 	};
 	auto isPole = [](JexPoint3d d) {
@@ -337,12 +344,7 @@ void JexMeshUtility_removeUnusedVertices(JexMesh mesh)
 			++next;
 			continue;
 		}
-		positions.insert(positions.end(), a.positions + 3ul * v, a.positions + 3ul * v + 3);
-		if (a.normals)
-			normals.insert(normals.end(), a.normals + 3ul * v, a.normals + 3ul * v + 3);
-		if (a.textureCoordinates)
-			textureCoordinates.insert(textureCoordinates.end(), a.textureCoordinates + 2ul * v,
-			                          a.textureCoordinates + 2ul * v + 2);
+		appendVertex(a, v, positions, normals, textureCoordinates);
 	}
 	Arrays kept{static_cast<unsigned int>(positions.size() / 3),
 	            handOver(positions),

@@ -62,38 +62,25 @@ void sendLightColorAndBrightness(const JexGlFunctions &gl, JexGlProgram program,
 	sendPoint(gl, lightLocation(program, prefix, index, "].position"), JexSceneObject_getTranslation(light));
 }
 
-void sendPointLights(const JexGlFunctions &gl, JexGlProgram program, JexList_JexSceneObject lights)
+// One kind of light: its count, then each named light's uniforms; spot lights add a direction and a cone.
+void sendLights(const JexGlFunctions &gl, JexGlProgram program, const char *countName, const char *prefix,
+                JexList_JexSceneObject lights, bool spot)
 {
-	GLint count = JexGlProgram_getUniformLocation(program, "pointLightCount");
+	GLint count = JexGlProgram_getUniformLocation(program, countName);
 	if (count == -1)
 		return;
 	unsigned long lightCount = JexListGetCount_JexSceneObject(lights);
 	gl.Uniform1i(count, (GLint)lightCount);
 	for (unsigned long i = 0; i < lightCount && i < maximumNamedLights; ++i) {
 		JexSceneObject light = JexListGetValue_JexSceneObject(lights, i + 1);
-		sendLightColorAndBrightness(gl, program, "pointLights[", (int)i, light);
-		gl.Uniform1f(lightLocation(program, "pointLights[", (int)i, "].range"), JexSceneObject_getLightRange(light));
-		gl.Uniform1f(lightLocation(program, "pointLights[", (int)i, "].sharpness"),
-		             JexSceneObject_getLightSharpness(light));
-	}
-}
-
-void sendSpotLights(const JexGlFunctions &gl, JexGlProgram program, JexList_JexSceneObject lights)
-{
-	GLint count = JexGlProgram_getUniformLocation(program, "spotLightCount");
-	if (count == -1)
-		return;
-	unsigned long lightCount = JexListGetCount_JexSceneObject(lights);
-	gl.Uniform1i(count, (GLint)lightCount);
-	for (unsigned long i = 0; i < lightCount && i < maximumNamedLights; ++i) {
-		JexSceneObject light = JexListGetValue_JexSceneObject(lights, i + 1);
-		sendLightColorAndBrightness(gl, program, "spotLights[", (int)i, light);
-		sendPoint(gl, lightLocation(program, "spotLights[", (int)i, "].direction"),
-		          JexTransform_getDirection(JexSceneObject_getTransform(light)));
-		gl.Uniform1f(lightLocation(program, "spotLights[", (int)i, "].cone"), JexSceneObject_getLightCone(light));
-		gl.Uniform1f(lightLocation(program, "spotLights[", (int)i, "].range"), JexSceneObject_getLightRange(light));
-		gl.Uniform1f(lightLocation(program, "spotLights[", (int)i, "].sharpness"),
-		             JexSceneObject_getLightSharpness(light));
+		sendLightColorAndBrightness(gl, program, prefix, (int)i, light);
+		if (spot) {
+			sendPoint(gl, lightLocation(program, prefix, (int)i, "].direction"),
+			          JexTransform_getDirection(JexSceneObject_getTransform(light)));
+			gl.Uniform1f(lightLocation(program, prefix, (int)i, "].cone"), JexSceneObject_getLightCone(light));
+		}
+		gl.Uniform1f(lightLocation(program, prefix, (int)i, "].range"), JexSceneObject_getLightRange(light));
+		gl.Uniform1f(lightLocation(program, prefix, (int)i, "].sharpness"), JexSceneObject_getLightSharpness(light));
 	}
 }
 
@@ -143,8 +130,8 @@ void sendUniforms(const JexGlFunctions &gl, JexGlProgram program, JexSceneRender
 		sendColor(gl, location, renderer->ambientColor);
 	if (GLint location = at("ambientBrightness"); location != -1)
 		gl.Uniform1f(location, decodeGamma(renderer->ambientBrightness));
-	sendPointLights(gl, program, renderer->pointLights);
-	sendSpotLights(gl, program, renderer->spotLights);
+	sendLights(gl, program, "pointLightCount", "pointLights[", renderer->pointLights, false);
+	sendLights(gl, program, "spotLightCount", "spotLights[", renderer->spotLights, true);
 }
 
 // Renders the object's text into the shared text shader's image and moves the modelview so the

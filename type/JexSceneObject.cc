@@ -63,11 +63,15 @@ JexSceneObject makeQuadFromMesh(JexMesh quad, JexShader shader, JexPoint3d cente
 	return JexSceneObject_makeMesh(quad, shader, transform);
 }
 
-JexSceneObject makeCamera(JexSceneObjectSubType type, JexText name, JexTransform transform)
+// A camera sees what lies between distanceMin and distanceMax in front of it.
+JexSceneObject makeCamera(JexSceneObjectSubType type, JexText name, JexTransform transform, float distanceMin,
+                          float distanceMax)
 {
 	JexSceneObject camera = makeOfType(type);
 	JexSceneObject_setName(camera, name);
 	camera->transform = transform;
+	camera->cameraDistanceMin = distanceMin;
+	camera->cameraDistanceMax = distanceMax;
 	return camera;
 }
 
@@ -243,10 +247,9 @@ JexSceneObject JexSceneObject_makeText(JexText text, JexFont font, bool scaleWit
 JexSceneObject JexSceneObject_makePerspectiveCamera(JexText name, JexTransform transform, float fieldOfView,
                                                     float distanceMin, float distanceMax)
 {
-	JexSceneObject camera = makeCamera(JexSceneObjectSubType_PerspectiveCamera, name, transform);
+	JexSceneObject camera =
+	    makeCamera(JexSceneObjectSubType_PerspectiveCamera, name, transform, distanceMin, distanceMax);
 	camera->cameraFieldOfView = fieldOfView;
-	camera->cameraDistanceMin = distanceMin;
-	camera->cameraDistanceMax = distanceMax;
 	return camera;
 }
 
@@ -254,10 +257,8 @@ JexSceneObject JexSceneObject_makeStereoCamera(JexText name, JexTransform transf
                                                double distanceMin, double distanceMax, double confocalDistance,
                                                double intraocularDistance)
 {
-	JexSceneObject camera = makeCamera(JexSceneObjectSubType_StereoCamera, name, transform);
+	JexSceneObject camera = makeCamera(JexSceneObjectSubType_StereoCamera, name, transform, distanceMin, distanceMax);
 	camera->cameraFieldOfView = fieldOfView;
-	camera->cameraDistanceMin = distanceMin;
-	camera->cameraDistanceMax = distanceMax;
 	camera->cameraConfocalDistance = confocalDistance;
 	camera->cameraIntraocularDistance = intraocularDistance;
 	return camera;
@@ -266,22 +267,19 @@ JexSceneObject JexSceneObject_makeStereoCamera(JexText name, JexTransform transf
 JexSceneObject JexSceneObject_makeOrthographicCamera(JexText name, JexTransform transform, float width,
                                                      float distanceMin, float distanceMax)
 {
-	JexSceneObject camera = makeCamera(JexSceneObjectSubType_OrthographicCamera, name, transform);
+	JexSceneObject camera =
+	    makeCamera(JexSceneObjectSubType_OrthographicCamera, name, transform, distanceMin, distanceMax);
 	camera->cameraWidth = width;
-	camera->cameraDistanceMin = distanceMin;
-	camera->cameraDistanceMax = distanceMax;
 	return camera;
 }
 
 JexSceneObject JexSceneObject_makeFisheyeCamera(JexText name, JexTransform transform, double fieldOfView,
                                                 double vignetteWidth, double vignetteSharpness)
 {
-	JexSceneObject camera = makeCamera(JexSceneObjectSubType_FisheyeCamera, name, transform);
+	JexSceneObject camera = makeCamera(JexSceneObjectSubType_FisheyeCamera, name, transform, 0, 1000);
 	camera->cameraFieldOfView = fieldOfView;
 	camera->cameraVignetteWidth = vignetteWidth;
 	camera->cameraVignetteSharpness = vignetteSharpness;
-	camera->cameraDistanceMin = 0;
-	camera->cameraDistanceMax = 1000;
 	return camera;
 }
 
@@ -380,30 +378,6 @@ void JexSceneObject_setChildObjects(JexSceneObject object, JexList_JexSceneObjec
 		replaceReference(object->childObjects, childObjects);
 }
 
-void JexSceneObject_setMesh(JexSceneObject object, JexMesh mesh)
-{
-	if (object)
-		replaceReference(object->mesh, mesh);
-}
-
-void JexSceneObject_setShader(JexSceneObject object, JexShader shader)
-{
-	if (object)
-		replaceReference(object->shader, shader);
-}
-
-void JexSceneObject_setName(JexSceneObject object, JexText name)
-{
-	if (object)
-		replaceReference(object->name, name);
-}
-
-void JexSceneObject_setText(JexSceneObject object, JexText text)
-{
-	if (object)
-		replaceReference(object->text, text);
-}
-
 void JexSceneObject_setTextFont(JexSceneObject object, JexFont font)
 {
 	if (!object)
@@ -413,65 +387,39 @@ void JexSceneObject_setTextFont(JexSceneObject object, JexFont font)
 	object->textFont = font;
 }
 
-void JexSceneObject_setTransform(JexSceneObject object, JexTransform transform)
-{
-	if (object)
-		object->transform = transform;
-}
+// Sets a field of an object; a missing object is left alone.
+#define JEX_SCENE_OBJECT_SETTER(type, name, field)                                                                     \
+	void name(JexSceneObject object, type value)                                                                       \
+	{                                                                                                                  \
+		if (object)                                                                                                    \
+			object->field = value;                                                                                     \
+	}
 
-void JexSceneObject_setType(JexSceneObject object, JexSceneObjectSubType type)
-{
-	if (object)
-		object->type = type;
-}
+// Sets a field holding a reference, retaining the new value and releasing the old.
+#define JEX_SCENE_OBJECT_REFERENCE_SETTER(type, name, field)                                                           \
+	void name(JexSceneObject object, type value)                                                                       \
+	{                                                                                                                  \
+		if (object)                                                                                                    \
+			replaceReference(object->field, value);                                                                    \
+	}
 
-void JexSceneObject_setId(JexSceneObject object, uint64_t id)
-{
-	if (object)
-		object->id = id;
-}
+JEX_SCENE_OBJECT_REFERENCE_SETTER(JexMesh, JexSceneObject_setMesh, mesh)
+JEX_SCENE_OBJECT_REFERENCE_SETTER(JexShader, JexSceneObject_setShader, shader)
+JEX_SCENE_OBJECT_REFERENCE_SETTER(JexText, JexSceneObject_setName, name)
+JEX_SCENE_OBJECT_REFERENCE_SETTER(JexText, JexSceneObject_setText, text)
+JEX_SCENE_OBJECT_SETTER(JexTransform, JexSceneObject_setTransform, transform)
+JEX_SCENE_OBJECT_SETTER(JexSceneObjectSubType, JexSceneObject_setType, type)
+JEX_SCENE_OBJECT_SETTER(uint64_t, JexSceneObject_setId, id)
+JEX_SCENE_OBJECT_SETTER(JexPoint3d, JexSceneObject_setTranslation, transform.translation)
+JEX_SCENE_OBJECT_SETTER(JexPoint3d, JexSceneObject_setScale, transform.scale)
+JEX_SCENE_OBJECT_SETTER(bool, JexSceneObject_setRealSize, isRealSize)
+JEX_SCENE_OBJECT_SETTER(bool, JexSceneObject_setPreservePhysicalSize, preservePhysicalSize)
+JEX_SCENE_OBJECT_SETTER(float, JexSceneObject_setCameraFieldOfView, cameraFieldOfView)
+JEX_SCENE_OBJECT_SETTER(float, JexSceneObject_setCameraDistanceMin, cameraDistanceMin)
+JEX_SCENE_OBJECT_SETTER(float, JexSceneObject_setCameraDistanceMax, cameraDistanceMax)
 
-void JexSceneObject_setTranslation(JexSceneObject object, JexPoint3d translation)
-{
-	if (object)
-		object->transform.translation = translation;
-}
-
-void JexSceneObject_setScale(JexSceneObject object, JexPoint3d scale)
-{
-	if (object)
-		object->transform.scale = scale;
-}
-
-void JexSceneObject_setRealSize(JexSceneObject object, bool isRealSize)
-{
-	if (object)
-		object->isRealSize = isRealSize;
-}
-
-void JexSceneObject_setPreservePhysicalSize(JexSceneObject object, bool shouldPreservePhysicalSize)
-{
-	if (object)
-		object->preservePhysicalSize = shouldPreservePhysicalSize;
-}
-
-void JexSceneObject_setCameraFieldOfView(JexSceneObject object, float fieldOfView)
-{
-	if (object)
-		object->cameraFieldOfView = fieldOfView;
-}
-
-void JexSceneObject_setCameraDistanceMin(JexSceneObject object, float distanceMin)
-{
-	if (object)
-		object->cameraDistanceMin = distanceMin;
-}
-
-void JexSceneObject_setCameraDistanceMax(JexSceneObject object, float distanceMax)
-{
-	if (object)
-		object->cameraDistanceMax = distanceMax;
-}
+#undef JEX_SCENE_OBJECT_REFERENCE_SETTER
+#undef JEX_SCENE_OBJECT_SETTER
 
 // The value of a field, or the given default for a missing object.
 #define JEX_SCENE_OBJECT_GETTER(type, name, field, missing)                                                            \

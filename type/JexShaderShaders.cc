@@ -104,9 +104,10 @@ void main()
 
 // --- vertex stages of the stock shaders
 
-// Makes a varying-writing point and line vertex stage in camera space (modelviewMatrix alone);
-// NORMALIZE names what the normal goes through.
-#define JEX_CAMERA_PRIMITIVE_VERTEX(NORMALIZE)                                                                         \
+// Makes a vertex stage in camera space (modelviewMatrix alone) that hands position, normal, texture
+// coordinate and vertex colour on in varyings whose names start with OUT; NORMALIZE names what the
+// normal goes through.
+#define JEX_CAMERA_SPACE_VERTEX(OUT, NORMALIZE)                                                                        \
 	"#version 120\n"                                                                                                   \
 	"#include \"JexGlslProjection.glsl\"\n"                                                                            \
 	"uniform mat4 modelviewMatrix;\n"                                                                                  \
@@ -115,49 +116,27 @@ void main()
 	"attribute vec3 normal;\n"                                                                                         \
 	"attribute vec2 textureCoordinate;\n"                                                                              \
 	"attribute vec4 vertexColor;\n"                                                                                    \
-	"varying vec3 geometryPosition;\n"                                                                                 \
-	"varying vec3 geometryNormal;\n"                                                                                   \
-	"varying vec2 geometryTextureCoordinate;\n"                                                                        \
-	"varying vec4 geometryVertexColor;\n"                                                                              \
+	"varying vec3 " OUT "Position;\n"                                                                                  \
+	"varying vec3 " OUT "Normal;\n"                                                                                    \
+	"varying vec2 " OUT "TextureCoordinate;\n"                                                                         \
+	"varying vec4 " OUT "VertexColor;\n"                                                                               \
 	"void main()\n"                                                                                                    \
 	"{\n"                                                                                                              \
 	"	vec4 cameraPosition = modelviewMatrix * vec4(position, 1.);\n"                                                   \
-	"	geometryPosition = cameraPosition.xyz;\n"                                                                        \
-	"	geometryNormal = " NORMALIZE "((modelviewMatrix * vec4(normal, 0.)).xyz);\n"                                   \
-	"	geometryTextureCoordinate = textureCoordinate;\n"                                                                \
-	"	geometryVertexColor = hasVertexColors ? vertexColor : vec4(1.);\n"                                               \
+	"	" OUT "Position = cameraPosition.xyz;\n"                                                                       \
+	"	" OUT "Normal = " NORMALIZE "((modelviewMatrix * vec4(normal, 0.)).xyz);\n"                                    \
+	"	" OUT "TextureCoordinate = textureCoordinate;\n"                                                               \
+	"	" OUT "VertexColor = hasVertexColors ? vertexColor : vec4(1.);\n"                                              \
 	"	gl_Position = JexGlsl_projectPosition(cameraPosition);\n"                                                        \
 	"}\n"
 
-const char *JexShaderShaders_cameraPrimitiveVertexSource = JEX_CAMERA_PRIMITIVE_VERTEX("");
-const char *JexShaderShaders_cameraNormalizedPrimitiveVertexSource = JEX_CAMERA_PRIMITIVE_VERTEX("normalize");
+// Point and line stages hand on to their geometry stage.
+const char *JexShaderShaders_cameraPrimitiveVertexSource = JEX_CAMERA_SPACE_VERTEX("geometry", "");
+const char *JexShaderShaders_cameraNormalizedPrimitiveVertexSource = JEX_CAMERA_SPACE_VERTEX("geometry", "normalize");
 
 // Triangle stages of the lit shaders: camera-space position and normal for the lighting.
-#define JEX_LIT_TRIANGLE_VERTEX(NORMALIZE)                                                                             \
-	"#version 120\n"                                                                                                   \
-	"#include \"JexGlslProjection.glsl\"\n"                                                                            \
-	"uniform mat4 modelviewMatrix;\n"                                                                                  \
-	"uniform bool hasVertexColors;\n"                                                                                  \
-	"attribute vec3 position;\n"                                                                                       \
-	"attribute vec3 normal;\n"                                                                                         \
-	"attribute vec2 textureCoordinate;\n"                                                                              \
-	"attribute vec4 vertexColor;\n"                                                                                    \
-	"varying vec3 fragmentPosition;\n"                                                                                 \
-	"varying vec3 fragmentNormal;\n"                                                                                   \
-	"varying vec2 fragmentTextureCoordinate;\n"                                                                        \
-	"varying vec4 fragmentVertexColor;\n"                                                                              \
-	"void main()\n"                                                                                                    \
-	"{\n"                                                                                                              \
-	"	vec4 cameraPosition = modelviewMatrix * vec4(position, 1.);\n"                                                   \
-	"	fragmentPosition = cameraPosition.xyz;\n"                                                                        \
-	"	fragmentNormal = " NORMALIZE "((modelviewMatrix * vec4(normal, 0.)).xyz);\n"                                   \
-	"	fragmentTextureCoordinate = textureCoordinate;\n"                                                                \
-	"	fragmentVertexColor = hasVertexColors ? vertexColor : vec4(1.);\n"                                               \
-	"	gl_Position = JexGlsl_projectPosition(cameraPosition);\n"                                                        \
-	"}\n"
-
-const char *JexShaderShaders_litColorVertexSource = JEX_LIT_TRIANGLE_VERTEX("");
-const char *JexShaderShaders_litImageVertexSource = JEX_LIT_TRIANGLE_VERTEX("normalize");
+const char *JexShaderShaders_litColorVertexSource = JEX_CAMERA_SPACE_VERTEX("fragment", "");
+const char *JexShaderShaders_litImageVertexSource = JEX_CAMERA_SPACE_VERTEX("fragment", "normalize");
 
 const char *JexShaderShaders_unlitColorVertexSource = R"glsl(#version 120
 #include "JexGlslProjection.glsl"

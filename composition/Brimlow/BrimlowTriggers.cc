@@ -137,6 +137,16 @@ void endTriggerWork(const TriggerWork &work)
 	JexRelease(work.state);
 }
 
+// Paused: the event is dropped and the work ends here; true when that happened.
+bool droppedWhilePaused(const TriggerWork &work)
+{
+	if (!jexIsPaused(work.state))
+		return false;
+	dropEventWhilePaused(work.state, work.eventId);
+	endTriggerWork(work);
+	return true;
+}
+
 struct ChainWork {
 	JexChainWorkerContext *chain;
 	JexCompositionState *state;
@@ -238,13 +248,10 @@ void Brimlowwgc7VA__PublishedInputsTrigger__spunOff(void *context)
 void Brimlowwgc7VA__FireOnStart__started(void *context)
 {
 	TriggerWork work = beginTriggerWork(context);
+	if (droppedWhilePaused(work))
+		return;
 	JexCompositionState *state = work.state;
 	uint64_t eventId = work.eventId;
-	if (jexIsPaused(state)) {
-		dropEventWhilePaused(state, eventId);
-		endTriggerWork(work);
-		return;
-	}
 	claimNode(state, FireOnStart, eventId);
 	claimNode(state, PublishedOutputs, eventId);
 	jexSendOutputPortsUpdated(state, "FireOnStart:started", true, false, nullptr);
@@ -264,13 +271,10 @@ void Brimlowwgc7VA__FireOnStart__started(void *context)
 void Brimlowwgc7VA__ManuallyFirableTrigger__spunOff(void *context)
 {
 	TriggerWork work = beginTriggerWork(context);
+	if (droppedWhilePaused(work))
+		return;
 	JexCompositionState *state = work.state;
 	uint64_t eventId = work.eventId;
-	if (jexIsPaused(state)) {
-		dropEventWhilePaused(state, eventId);
-		endTriggerWork(work);
-		return;
-	}
 	claimNode(state, ManuallyFirableTrigger, eventId);
 	jexSendOutputPortsUpdated(state, "ManuallyFirableTrigger:spunOff", true, false, nullptr);
 	releaseNode(state, ManuallyFirableTrigger);

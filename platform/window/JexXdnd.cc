@@ -280,8 +280,12 @@ std::vector<std::string> JexXdnd_pathsFromUriList(const std::string &uriList)
 				continue;
 			rest = rest.substr(slash);
 		}
-		if (!rest.empty() && rest[0] == '/')
-			paths.push_back(percentDecoded(rest));
+		if (rest.empty() || rest[0] != '/')
+			continue;
+		// No file is named with a NUL ("%00"); such a path would be cut short wherever it is read.
+		std::string path = percentDecoded(rest);
+		if (path.find('\0') == std::string::npos)
+			paths.push_back(path);
 	}
 	return paths;
 }

@@ -9,17 +9,17 @@
 #include "JexList_JexUrl.h"
 #include "JexMouse.h"
 #include "JexTestDisplay.h"
+#include "JexTestHeard.h"
 
 #include <X11/Xatom.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::mutex heardLock;
-std::vector<std::string> heard;
+using JexTestHeard::hear;
+using JexTestHeard::heardNow;
 
 template <char Name>
 void fired(JexDragEvent event)
@@ -27,15 +27,8 @@ void fired(JexDragEvent event)
 	char position[64];
 	snprintf(position, sizeof position, "%.4f,%.4f ", event.position.x, event.position.y);
 	json_object *urls = JexList_JexUrl_getJson(event.urls);
-	std::lock_guard<std::mutex> guard(heardLock);
-	heard.push_back(std::string(1, Name) + " " + position + json_object_to_json_string(urls));
+	hear(std::string(1, Name) + " " + position + json_object_to_json_string(urls));
 	json_object_put(urls);
-}
-
-std::vector<std::string> heardNow()
-{
-	std::lock_guard<std::mutex> guard(heardLock);
-	return heard;
 }
 
 void onInit(void *, float) {}
@@ -156,7 +149,7 @@ protected:
 	void SetUp() override
 	{
 		JEX_REQUIRE_X_DISPLAY();
-		heard.clear();
+		JexTestHeard::clear();
 		window = JexGraphicsWindow::initWithInitCallback(onInit, onInit, onResize, onDraw, nullptr);
 		ASSERT_NE(window, nullptr);
 		JexRegisterF(window, JexGraphicsWindow_free, __FILE__, __LINE__, __func__, "window");

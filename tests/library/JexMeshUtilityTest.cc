@@ -1,6 +1,7 @@
 #include "JexMeshUtility.h"
 
 #include "../gl/JexGlTestSupport.h"
+#include "../type/JexTypeTestSupport.h"
 #include "JexHeap.h"
 
 #include <gtest/gtest.h>
@@ -14,16 +15,6 @@
 namespace {
 
 using JexGlTest::LogCapture;
-
-template <typename T>
-T *owned(const std::vector<T> &values)
-{
-	if (values.empty())
-		return nullptr;
-	auto *copy = static_cast<T *>(malloc(values.size() * sizeof(T)));
-	memcpy(copy, values.data(), values.size() * sizeof(T));
-	return copy;
-}
 
 // A retained mesh made from arrays, with what its CPU arrays hold read back.
 struct Mesh {

@@ -6,32 +6,25 @@
 #include "JexEventMonitor.h"
 #include "JexHeap.h"
 #include "JexTestDisplay.h"
+#include "JexTestHeard.h"
 #include "JexTestPointer.h"
 
 #include <cmath>
-#include <mutex>
 #include <string>
 #include <vector>
 
 namespace {
 
+using JexTestHeard::hear;
+using JexTestHeard::heardNow;
 using JexTestPointer::button;
 using JexTestPointer::click;
-
-std::mutex heardLock;
-std::vector<std::string> heard;
 
 std::string text(JexPoint2d point)
 {
 	char buffer[64];
 	snprintf(buffer, sizeof buffer, "%.4f,%.4f", point.x, point.y);
 	return buffer;
-}
-
-void hear(const std::string &what)
-{
-	std::lock_guard<std::mutex> guard(heardLock);
-	heard.push_back(what);
 }
 
 template <char Name>
@@ -45,12 +38,6 @@ void firedPressure(JexReal pressure)
 	char buffer[32];
 	snprintf(buffer, sizeof buffer, "pressure %.2f", pressure);
 	hear(buffer);
-}
-
-std::vector<std::string> heardNow()
-{
-	std::lock_guard<std::mutex> guard(heardLock);
-	return heard;
 }
 
 void onInit(void *, float) {}
@@ -89,7 +76,7 @@ protected:
 	void SetUp() override
 	{
 		JEX_REQUIRE_X_DISPLAY();
-		heard.clear();
+		JexTestHeard::clear();
 		window = JexGraphicsWindow::initWithInitCallback(onInit, onInit, onResize, onDraw, nullptr);
 		ASSERT_NE(window, nullptr);
 		JexRegisterF(window, JexGraphicsWindow_free, __FILE__, __LINE__, __func__, "window");
@@ -214,7 +201,7 @@ TEST_F(JexMouseTest, MovesFireAnInitialPositionThenEveryMoveOfTheWindow)
 	EXPECT_EQ(heardNow()[2], "m " + at(-20, 60));
 
 	JexMouse_stopListening(mouse);
-	heard.clear();
+	JexTestHeard::clear();
 	JexMouse_startListeningForMoves(mouse, fired<'m'>, window, JexModifierKey_Shift);
 	EXPECT_TRUE(heardNow().empty());
 }
@@ -304,7 +291,7 @@ TEST_F(JexMouseTest, DragsFollowTheButtonAndDeltasScaleByTheWidth)
 TEST_F(JexMouseTest, ReleasesOutsideTheContentFireOnlyWhenAskedRegardless)
 {
 	for (bool regardless : {false, true}) {
-		heard.clear();
+		JexTestHeard::clear();
 		JexMouse_startListeningForReleases(mouse, fired<'r'>, JexMouseButton_Left, window, JexModifierKey_Any,
 		                                   regardless);
 		moveTo(100, 100);

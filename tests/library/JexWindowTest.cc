@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -81,20 +80,6 @@ std::string xTitle(const JexPlatformWindow *window)
 	return title;
 }
 
-// Runs the call on a thread of its own, as node code would, while the main loop serves it.
-template <class Call>
-void callFromNodeThread(Call call)
-{
-	std::atomic<bool> done{false};
-	std::thread node([&] {
-		call();
-		done = true;
-	});
-	bool served = JexTestMainLoop_runUntil([&] { return done.load(); });
-	node.join();
-	ASSERT_TRUE(served);
-}
-
 class JexWindowTest : public testing::Test {
 protected:
 	void SetUp() override
@@ -130,7 +115,7 @@ protected:
 TEST_F(JexWindowTest, ATextWindowMadeOnANodeThreadFadesInAndShowsAppendedLinesInOrder)
 {
 	JexWindowTextInternal *window = nullptr;
-	callFromNodeThread([&] { window = JexWindowText_make(); });
+	JexTestMainLoop_callFromNodeThread([&] { window = JexWindowText_make(); });
 	ASSERT_NE(window, nullptr);
 	EXPECT_TRUE(JexHeap_isLiveBlock(window, JexWindowText_destroy));
 	EXPECT_EQ(JexHeap_getReferenceCount(window), 0);
@@ -138,7 +123,7 @@ TEST_F(JexWindowTest, ATextWindowMadeOnANodeThreadFadesInAndShowsAppendedLinesIn
 	EXPECT_TRUE(JexTestMainLoop_runUntil([&] { return window->isVisible() && opacity(window) == opaque; }));
 
 	// Appending only enqueues: the lines arrive once the main loop runs.
-	callFromNodeThread([&] {
+	JexTestMainLoop_callFromNodeThread([&] {
 		JexWindowText_appendLine(window, "first");
 		JexWindowText_appendLine(window, nullptr);
 		JexWindowText_appendLine(window, "thïrd");
@@ -184,10 +169,11 @@ TEST_F(JexWindowTest, TextTriggersFireOnlyWhileEnabled)
 	JexWindowTextInternal *window = JexWindowText_make();
 	ASSERT_NE(window, nullptr);
 	JexRetain(window);
-	callFromNodeThread([&] { JexWindowText_enableTriggers(window, onTypedLine, ignoreText, ignoreText); });
+	JexTestMainLoop_callFromNodeThread(
+	    [&] { JexWindowText_enableTriggers(window, onTypedLine, ignoreText, ignoreText); });
 	for (const char16_t *typed : {u"typed", u"\n"})
 		window->insertText(typed);
-	callFromNodeThread([&] { JexWindowText_disableTriggers(window); });
+	JexTestMainLoop_callFromNodeThread([&] { JexWindowText_disableTriggers(window); });
 	for (const char16_t *typed : {u"ignored", u"\n"})
 		window->insertText(typed);
 	EXPECT_EQ(typedLines, std::vector<std::string>{"typed"});
@@ -212,7 +198,7 @@ TEST_F(JexWindowTest, AGraphicsWindowCarriesTheMakersCompositionAndTakesProperti
 	int runtimeState = 0;
 	JexCompositionState *state = jexCreateCompositionState(&runtimeState, "Top");
 	JexGraphicsWindow *window = nullptr;
-	callFromNodeThread([&] {
+	JexTestMainLoop_callFromNodeThread([&] {
 		jexAddCompositionStateToThreadLocalStorage(state);
 		window = JexWindowOpenGl_make(onInit, onUpdateBacking, onResize, onDraw, nullptr);
 		jexRemoveCompositionStateFromThreadLocalStorage();
@@ -228,7 +214,7 @@ TEST_F(JexWindowTest, AGraphicsWindowCarriesTheMakersCompositionAndTakesProperti
 	JexList_JexWindowProperty properties = JexListCreate_JexWindowProperty();
 	JexRetain(properties);
 	JexListAppendValue_JexWindowProperty(properties, JexWindowProperty_makeFromString("{\"title\":\"Through X\"}"));
-	callFromNodeThread([&] { JexWindowOpenGl_setProperties(window, properties); });
+	JexTestMainLoop_callFromNodeThread([&] { JexWindowOpenGl_setProperties(window, properties); });
 	JexRelease(properties);
 	EXPECT_EQ(xTitle(window), "Through X");
 

@@ -82,6 +82,12 @@ public:
 		pid = -1;
 		return status;
 	}
+	// Ends the child at once, as a crash would, and reaps it.
+	void kill9()
+	{
+		kill(pid, SIGKILL);
+		wait();
+	}
 
 private:
 	pid_t pid = -1;

@@ -5,6 +5,11 @@
 
 #include "JexEventLoop.h"
 
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
 constexpr double JexTestMainLoop_generousSeconds = 30;
 
 template <class Done>
@@ -16,4 +21,18 @@ bool JexTestMainLoop_runUntil(Done done, double seconds = JexTestMainLoop_genero
 		else
 			JexEventLoop_processEvent(0);
 	return true;
+}
+
+// Runs the call on a thread of its own, as node code would, while the main loop serves it.
+template <class Call>
+void JexTestMainLoop_callFromNodeThread(Call call)
+{
+	std::atomic<bool> done{false};
+	std::thread node([&] {
+		call();
+		done = true;
+	});
+	bool served = JexTestMainLoop_runUntil([&] { return done.load(); });
+	node.join();
+	ASSERT_TRUE(served);
 }

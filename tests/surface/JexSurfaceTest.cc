@@ -2,23 +2,13 @@
 
 #include "JexIoSurfacePool.h"
 
-#include <gtest/gtest.h>
+#include "../support/JexTestChild.h"
 
-#include <signal.h>
-#include <spawn.h>
 #include <sys/shm.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
-#include <string>
-#include <vector>
-
-extern char **environ;
 
 namespace {
 
@@ -104,79 +94,15 @@ void runHolder(IOSurfaceID id)
 	return 0;
 }();
 
-// Another process running this program in a role, talking over its standard input and output.
-class Child {
-public:
-	explicit Child(const std::string &role)
-	{
-		int toChild[2], fromChild[2];
-		EXPECT_EQ(pipe(toChild), 0);
-		EXPECT_EQ(pipe(fromChild), 0);
-		posix_spawn_file_actions_t actions;
-		posix_spawn_file_actions_init(&actions);
-		posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
-		posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
-		posix_spawn_file_actions_addclose(&actions, toChild[1]);
-		posix_spawn_file_actions_addclose(&actions, fromChild[0]);
-		std::string variable = "JEX_SURFACE_TEST_ROLE=" + role;
-		std::vector<char *> environment;
-		for (char **e = environ; *e; ++e)
-			environment.push_back(*e);
-		environment.push_back(variable.data());
-		environment.push_back(nullptr);
-		char self[] = "/proc/self/exe";
-		char *arguments[] = {self, nullptr};
-		EXPECT_EQ(posix_spawn(&pid, self, &actions, nullptr, arguments, environment.data()), 0);
-		posix_spawn_file_actions_destroy(&actions);
-		close(toChild[0]);
-		close(fromChild[1]);
-		input = fdopen(toChild[1], "w");
-		output = fdopen(fromChild[0], "r");
-	}
-	~Child()
-	{
-		fclose(input);
-		fclose(output);
-		if (pid > 0)
-			waitpid(pid, nullptr, 0);
-	}
-	Child(const Child &) = delete;
-	Child &operator=(const Child &) = delete;
-
-	std::string readLine()
-	{
-		char line[128] = {};
-		if (!fgets(line, sizeof line, output))
-			return "";
-		return std::string(line, strcspn(line, "\n"));
-	}
+// A child of this program in a role: the role goes in JEX_SURFACE_TEST_ROLE.
+struct Child : JexTestChild {
+	explicit Child(const std::string &role) : JexTestChild("JEX_SURFACE_TEST_ROLE", role) {}
 	IOSurfaceID readId(const std::string &label)
 	{
 		std::string line = readLine();
 		EXPECT_EQ(line.rfind(label + " ", 0), 0u) << line;
 		return static_cast<IOSurfaceID>(atol(line.c_str() + label.size()));
 	}
-	void say(const char *line)
-	{
-		fputs(line, input);
-		fflush(input);
-	}
-	int wait()
-	{
-		int status = 0;
-		waitpid(pid, &status, 0);
-		pid = -1;
-		return status;
-	}
-	void kill9()
-	{
-		kill(pid, SIGKILL);
-		wait();
-	}
-
-private:
-	pid_t pid = -1;
-	FILE *input, *output;
 };
 
 bool segmentExists(IOSurfaceID id)

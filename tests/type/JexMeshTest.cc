@@ -4,6 +4,7 @@
 #include "JexGlPool.h"
 #include "JexHeap.h"
 #include "JexImage.h"
+#include "JexTypeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -49,16 +50,6 @@ std::vector<float> series(size_t count, float start)
 	for (size_t i = 0; i < count; ++i)
 		values[i] = start + 0.5f * static_cast<float>(i);
 	return values;
-}
-
-template <typename T>
-T *owned(const std::vector<T> &values)
-{
-	if (values.empty())
-		return nullptr;
-	auto *copy = static_cast<T *>(malloc(values.size() * sizeof(T)));
-	memcpy(copy, values.data(), values.size() * sizeof(T));
-	return copy;
 }
 
 template <typename T>

@@ -47,22 +47,10 @@ JexList_JexSceneObject listOf(std::initializer_list<JexSceneObject> objects)
 	return list;
 }
 
-struct Solid {
-	unsigned int vertexCount = 0, elementCount = 0;
-	float *positions = nullptr, *normals = nullptr, *textureCoordinates = nullptr, *colors = nullptr;
-	unsigned int *elements = nullptr;
+struct Solid : MeshArrays {
+	using MeshArrays::MeshArrays;
 
-	explicit Solid(JexSceneObject object)
-	{
-		JexMesh_getCPUBuffers(JexSceneObject_getMesh(object), &vertexCount, &positions, &normals, &textureCoordinates,
-		                      &colors, &elementCount, &elements);
-	}
-
-	JexPoint3d at(unsigned int element) const
-	{
-		const float *p = positions + 3 * elements[element];
-		return {p[0], p[1], p[2]};
-	}
+	JexPoint3d at(unsigned int element) const { return position(elements[element]); }
 
 	// The enclosed volume by the divergence theorem: positive for outward-facing triangles,
 	// negative for a surface turned inside out, and off when the surface is not closed.

@@ -57,21 +57,6 @@ JexSceneObject object(JexMesh mesh, JexTransform transform = JexTransform_makeId
 	return JexSceneObject_makeMesh(mesh, nullptr, transform);
 }
 
-struct Arrays {
-	unsigned int vertexCount = 0, elementCount = 0;
-	float *positions = nullptr, *normals = nullptr, *textureCoordinates = nullptr, *colors = nullptr;
-	unsigned int *elements = nullptr;
-
-	explicit Arrays(JexSceneObject object)
-	{
-		JexMesh_getCPUBuffers(JexSceneObject_getMesh(object), &vertexCount, &positions, &normals, &textureCoordinates,
-		                      &colors, &elementCount, &elements);
-	}
-	std::vector<unsigned int> indices() const { return {elements, elements + elementCount}; }
-	JexPoint3d position(unsigned int i) const { return {positions[3 * i], positions[3 * i + 1], positions[3 * i + 2]}; }
-	JexPoint3d normal(unsigned int i) const { return {normals[3 * i], normals[3 * i + 1], normals[3 * i + 2]}; }
-};
-
 JexSceneObject child(JexSceneObject group, uint64_t i)
 {
 	return JexListGetValue_JexSceneObject(JexSceneObject_getChildObjects(group), i);
@@ -97,7 +82,7 @@ TEST(JexSceneObjectFlatten, NestedGroupsGiveOneMeshInWorldCoordinates)
 	EXPECT_EQ(JexMesh_getElementAssemblyMethod(mesh), JexMesh_IndividualTriangles);
 	EXPECT_EQ(JexMesh_getFaceCulling(mesh), JexMesh_CullFrontfaces) << "the last triangle mesh visited wins";
 
-	Arrays a(flat);
+	MeshArrays a(flat);
 	ASSERT_EQ(a.vertexCount, 9u);
 	expectPoint(a.position(0), 0, 2, 5);
 	expectPoint(a.position(1), 0, 4, 5);
@@ -134,8 +119,8 @@ TEST(JexSceneObjectFlatten, StripsFansAndLineStripsBecomeIndividualPrimitives)
 		SCOPED_TRACE(::testing::Message() << "method " << c.method << ", " << c.elements.size() << " elements");
 		Held flat(JexSceneObject_flatten(object(meshOf(c.method, row(c.vertices), c.elements))));
 		ASSERT_EQ(JexSceneObject_getType(flat), JexSceneObjectSubType_Mesh);
-		EXPECT_EQ(Arrays(flat).indices(), c.expected);
-		EXPECT_EQ(Arrays(flat).vertexCount, c.vertices);
+		EXPECT_EQ(MeshArrays(flat).indices(), c.expected);
+		EXPECT_EQ(MeshArrays(flat).vertexCount, c.vertices);
 	}
 }
 
@@ -159,7 +144,7 @@ TEST(JexSceneObjectFlatten, KindsGoToMeshesOfTheirOwnInOrderTrianglesLinesPoints
 	JexMesh lineMesh = JexSceneObject_getMesh(child(three, 2));
 	EXPECT_EQ(JexMesh_getElementAssemblyMethod(lineMesh), JexMesh_IndividualLines);
 	EXPECT_EQ(JexMesh_getPrimitiveSize(lineMesh), 3);
-	EXPECT_EQ(Arrays(child(three, 2)).indices(), (std::vector<unsigned int>{0, 1, 1, 2}));
+	EXPECT_EQ(MeshArrays(child(three, 2)).indices(), (std::vector<unsigned int>{0, 1, 1, 2}));
 	EXPECT_EQ(JexMesh_getPrimitiveSize(JexSceneObject_getMesh(child(three, 3))), 4);
 }
 
@@ -168,7 +153,7 @@ TEST(JexSceneObjectFlatten, TextureCoordinatesComeWithTheFirstMeshThatHasThem)
 	JexMesh bare = meshOf(JexMesh_IndividualTriangles, row(3));
 	JexMesh textured = meshOf(JexMesh_IndividualTriangles, row(3), {}, false, {0.5f, 1, 0.25f, 0, 1, 1});
 	Held flat(JexSceneObject_flatten(group({object(bare), object(textured)})));
-	Arrays a(flat);
+	MeshArrays a(flat);
 	ASSERT_NE(a.textureCoordinates, nullptr);
 	EXPECT_EQ(std::vector<float>(a.textureCoordinates, a.textureCoordinates + 12),
 	          (std::vector<float>{0, 0, 0, 0, 0, 0, 0.5f, 1, 0.25f, 0, 1, 1}));

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <vector>
 
 namespace JexSceneObjectTest {
 
@@ -56,5 +57,21 @@ inline void expectPoint(JexPoint3d point, float x, float y, float z)
 	EXPECT_NEAR(point.y, y, 1e-5);
 	EXPECT_NEAR(point.z, z, 1e-5);
 }
+
+// What a scene object's mesh holds in its CPU arrays, read in place: the mesh keeps them.
+struct MeshArrays {
+	unsigned int vertexCount = 0, elementCount = 0;
+	float *positions = nullptr, *normals = nullptr, *textureCoordinates = nullptr, *colors = nullptr;
+	unsigned int *elements = nullptr;
+
+	explicit MeshArrays(JexSceneObject object)
+	{
+		JexMesh_getCPUBuffers(JexSceneObject_getMesh(object), &vertexCount, &positions, &normals, &textureCoordinates,
+		                      &colors, &elementCount, &elements);
+	}
+	std::vector<unsigned int> indices() const { return {elements, elements + elementCount}; }
+	JexPoint3d position(unsigned int i) const { return {positions[3 * i], positions[3 * i + 1], positions[3 * i + 2]}; }
+	JexPoint3d normal(unsigned int i) const { return {normals[3 * i], normals[3 * i + 1], normals[3 * i + 2]}; }
+};
 
 } // namespace JexSceneObjectTest

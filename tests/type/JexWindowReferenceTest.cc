@@ -7,7 +7,6 @@
 #include "JexText.h"
 #include "JexWindow.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -39,20 +38,6 @@ std::string takeText(char *text)
 std::string pointerJson(const void *address)
 {
 	return "{\"pointer\":" + std::to_string(reinterpret_cast<int64_t>(address)) + "}";
-}
-
-// Runs the call on a thread of its own, as node code would, while the main loop serves it.
-template <class Call>
-void callFromNodeThread(Call call)
-{
-	std::atomic<bool> done{false};
-	std::thread node([&] {
-		call();
-		done = true;
-	});
-	bool served = JexTestMainLoop_runUntil([&] { return done.load(); });
-	node.join();
-	ASSERT_TRUE(served);
 }
 
 TEST(JexWindowReferenceNoWindowTest, NoWindowHasNoFormsNoSizeAndNoState)
@@ -174,7 +159,7 @@ TEST_F(JexWindowReferenceTest, TheAspectRatioFollowsTheWindowsContentAskedFromAN
 	JexWindowOpenGl_setAspectRatio(window, 640, 360);
 	EXPECT_TRUE(JexTestMainLoop_runUntil([&] { return JexWindowReference_getAspectRatio(window) == 640.0 / 360; }));
 	double ratio = 0;
-	callFromNodeThread([&] { ratio = JexWindowReference_getAspectRatio(window); });
+	JexTestMainLoop_callFromNodeThread([&] { ratio = JexWindowReference_getAspectRatio(window); });
 	EXPECT_EQ(ratio, 640.0 / 360);
 	int64_t width = 0, height = 0;
 	float scale = 0;
@@ -188,7 +173,7 @@ TEST_F(JexWindowReferenceTest, TheFocusGoesToTheLastShownWindow)
 {
 	ASSERT_TRUE(waitForFocus(window));
 	bool focused = false;
-	callFromNodeThread([&] { focused = JexWindowReference_isFocused(window); });
+	JexTestMainLoop_callFromNodeThread([&] { focused = JexWindowReference_isFocused(window); });
 	EXPECT_TRUE(focused);
 
 	JexGraphicsWindow *other = makeWindow();

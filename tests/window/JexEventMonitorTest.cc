@@ -151,6 +151,7 @@ TEST(JexXdndUriList, LocalFilesArePercentDecodedAndTheRestLeftOut)
 	    {"# comment\r\nhttp://example.com/x\r\nfile://localhost/etc/hosts", {"/etc/hosts"}},
 	    {"file://elsewhere.invalid/tmp/x\nfile:/tmp/short\nfile:relative", {"/tmp/short"}},
 	    {"file:///tmp/100%\nfile:///tmp/%zz", {"/tmp/100%", "/tmp/%zz"}},
+	    {"file:///etc/passwd%00.png\nfile:///tmp/ok", {"/tmp/ok"}},
 	    {"", {}},
 	};
 	for (const Case &c : cases)
