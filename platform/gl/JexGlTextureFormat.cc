@@ -136,22 +136,10 @@ GLuint JexGlTexture_getType(GLuint format)
 
 bool JexGlTexture_formatHasAlphaChannel(GLuint internalFormat)
 {
+	// Every four-channel format carries alpha; of the others, only alpha and luminance-alpha do.
+	if (channelCount(internalFormat) == 4)
+		return true;
 	switch (internalFormat) {
-	case GL_RGBA:
-	case GL_BGRA:
-	case GL_RGBA8:
-	case GL_RGBA16:
-	case GL_RGBA16F_ARB:
-	case GL_RGBA32F_ARB:
-	case GL_RGBA16I_EXT:
-	case GL_RGBA16UI:
-	case GL_RGBA32I:
-	case GL_RGBA32UI:
-	case GL_RGBA8I:
-	case GL_RGBA8UI:
-	case GL_RGB10_A2:
-	case GL_SRGB8_ALPHA8:
-	case GL_COMPRESSED_RGBA_S3TC_DXT5_EXT:
 	case GL_ALPHA:
 	case GL_ALPHA8:
 	case GL_LUMINANCE_ALPHA:
