@@ -5,6 +5,7 @@
 #include "JexJsonText.h"
 #include "JexLog.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -161,11 +162,26 @@ extern "C" void JexMesh_upload(JexMesh mesh)
 
 namespace {
 
+// Threads reading one GPU-only mesh may find its arrays while another downloads them: an array is
+// published once it is whole, and looked at with acquire so that what it holds is seen too.
+template <typename T>
+T *published(T *const &array)
+{
+	return std::atomic_ref<T *>(const_cast<T *&>(array)).load(std::memory_order_acquire);
+}
+
+template <typename T>
+void publish(T *&array, T *whole)
+{
+	std::atomic_ref<T *>(array).store(whole, std::memory_order_release);
+}
+
 bool isMissingCpuData(const JexMesh mesh)
 {
-	return !mesh->positions || (!mesh->normals && mesh->normalOffset) ||
-	       (!mesh->textureCoordinates && mesh->textureCoordinateOffset) || (!mesh->colors && mesh->colorOffset) ||
-	       (!mesh->elements && mesh->elementBuffer && mesh->elementCount);
+	return !published(mesh->positions) || (!published(mesh->normals) && mesh->normalOffset) ||
+	       (!published(mesh->textureCoordinates) && mesh->textureCoordinateOffset) ||
+	       (!published(mesh->colors) && mesh->colorOffset) ||
+	       (!published(mesh->elements) && mesh->elementBuffer && mesh->elementCount);
 }
 
 // A block of the combined buffer, copied out when it lies within the buffer (the sizes and
@@ -187,6 +203,9 @@ void download(JexMesh mesh)
 	if (!mesh->combinedBuffer || !isMissingCpuData(mesh))
 		return;
 	JexGlContext_perform([mesh](CGLContextObj context) {
+		// Another thread may have downloaded them while this one waited for the context.
+		if (!isMissingCpuData(mesh))
+			return;
 		const JexGlFunctions &gl = *JexGlContext_getFunctions(context);
 		unsigned long size = mesh->combinedBufferSize, n = mesh->vertexCount;
 		auto *combined = static_cast<unsigned char *>(malloc(size ? size : 1));
@@ -194,14 +213,14 @@ void download(JexMesh mesh)
 		gl.GetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(size), combined);
 		gl.BindBuffer(GL_ARRAY_BUFFER, 0);
 		if (!mesh->positions)
-			mesh->positions = copyBlock(combined, size, 0, n * positionBytes);
+			publish(mesh->positions, copyBlock(combined, size, 0, n * positionBytes));
 		if (!mesh->normals && mesh->normalOffset)
-			mesh->normals = copyBlock(combined, size, mesh->normalOffset, n * normalBytes);
+			publish(mesh->normals, copyBlock(combined, size, mesh->normalOffset, n * normalBytes));
 		if (!mesh->textureCoordinates && mesh->textureCoordinateOffset)
-			mesh->textureCoordinates =
-			    copyBlock(combined, size, mesh->textureCoordinateOffset, n * textureCoordinateBytes);
+			publish(mesh->textureCoordinates,
+			        copyBlock(combined, size, mesh->textureCoordinateOffset, n * textureCoordinateBytes));
 		if (!mesh->colors && mesh->colorOffset)
-			mesh->colors = copyBlock(combined, size, mesh->colorOffset, n * colorBytes);
+			publish(mesh->colors, copyBlock(combined, size, mesh->colorOffset, n * colorBytes));
 		free(combined);
 
 		if (!mesh->elements && mesh->elementBuffer && mesh->elementCount) {
@@ -211,10 +230,11 @@ void download(JexMesh mesh)
 				        mesh->elementBufferSize, mesh->elementCount);
 				return;
 			}
-			mesh->elements = static_cast<unsigned int *>(malloc(bytes));
+			auto *elements = static_cast<unsigned int *>(malloc(bytes));
 			gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh->elementBuffer);
-			gl.GetBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), mesh->elements);
+			gl.GetBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), elements);
 			gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+			publish(mesh->elements, elements);
 		}
 	});
 }

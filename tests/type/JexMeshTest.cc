@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -184,6 +185,40 @@ TEST(JexMesh, CopiesOutliveTheirSource)
 	JexMesh_release(copy);
 	JexMesh_release(shallow);
 	EXPECT_EQ(JexMesh_copy(nullptr), nullptr);
+}
+
+TEST(JexMesh, ThreadsReadingOneGpuOnlyMeshShareOneDownload)
+{
+	std::vector<float> positions = series(12, 3), colors = series(16, 0.5f);
+	std::vector<unsigned int> elements{3, 2, 1, 0};
+	JexMesh mesh = JexMesh_makeFromCPUBuffers(4, owned(positions), nullptr, nullptr, owned(colors), 4, owned(elements),
+	                                          JexMesh_Points);
+	JexMesh_retain(mesh);
+	JexMesh twin = gpuTwin(mesh);
+	JexMesh_retain(twin);
+	BufferReadCounter counter;
+	struct Seen {
+		float *positions = nullptr, *colors = nullptr;
+		unsigned int *elements = nullptr;
+	} seen[4];
+	std::vector<std::thread> readers;
+	for (Seen &each : seen)
+		readers.emplace_back([&twin, &each] {
+			JexMesh_getCPUBuffers(twin, nullptr, &each.positions, nullptr, nullptr, &each.colors, nullptr,
+			                      &each.elements);
+		});
+	for (std::thread &reader : readers)
+		reader.join();
+	EXPECT_EQ(counter.count(), 2) << "the combined buffer and the elements, read once";
+	for (const Seen &each : seen) {
+		EXPECT_EQ(each.positions, seen[0].positions);
+		EXPECT_EQ(each.elements, seen[0].elements);
+		expectArray(each.positions, positions, "positions");
+		expectArray(each.colors, colors, "colours");
+		expectArray(each.elements, elements, "elements");
+	}
+	JexMesh_release(twin);
+	JexMesh_release(mesh);
 }
 
 TEST(JexMesh, EditedArraysHandedBackAreUploadedAgain)
