@@ -87,7 +87,7 @@ void JexGraphicsLayer::invalidate()
 	close();
 	// Whatever the draw queue still holds runs first, and then finds the layer closed.
 	JexDispatch_sync(drawQueue, [this] {
-		if (JexIoSurface surface = ioSurface.exchange(nullptr))
+		if (JexIoSurface surface = takeShownSurface())
 			JexIoSurfacePool_disuse(surface, false);
 		if (!context)
 			return;
@@ -170,6 +170,18 @@ void JexGraphicsLayer::setFrame(JexGraphicsViewRect frame)
 	}
 	// The layer redraws when its bounds change.
 	setNeedsDisplay();
+}
+
+void JexGraphicsLayer::withShownSurface(const std::function<void(JexIoSurface)> &call)
+{
+	std::lock_guard<std::mutex> guard(shownLock);
+	call(ioSurface);
+}
+
+JexIoSurface JexGraphicsLayer::takeShownSurface()
+{
+	std::lock_guard<std::mutex> guard(shownLock);
+	return ioSurface.exchange(nullptr);
 }
 
 void JexGraphicsLayer::setNeedsDisplay()
@@ -300,7 +312,7 @@ JexGraphicsViewRect JexGraphicsLayer::viewportFor(JexGraphicsViewRect backingFra
 
 void JexGraphicsLayer::frame(JexEglWindowContext *)
 {
-	if (JexIoSurface previous = ioSurface.exchange(nullptr)) {
+	if (JexIoSurface previous = takeShownSurface()) {
 		JexIoSurfacePool_signal(JexIoSurfacePool_getIOSurfaceRef(previous));
 		JexIoSurfacePool_disuse(previous, false);
 	}

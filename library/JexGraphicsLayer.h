@@ -18,6 +18,7 @@
 #include "JexGraphicsWindow.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -61,7 +62,10 @@ public:
 	JexEglWindowContext *copyCGLContextForPixelFormat(CGLPixelFormatObj pixelFormat);
 	void drawInCGLContext(JexEglWindowContext *context);
 
-	JexIoSurface getIoSurface() const { return ioSurface; }
+	// Calls back with the surface the layer shows now (NULL before the first frame, or after a
+	// frame without one), which no frame gives back to its pool until the call returns. Any thread
+	// but the draw queue.
+	void withShownSurface(const std::function<void(JexIoSurface)> &call);
 	bool isClosed() const { return closed; }
 
 private:
@@ -77,6 +81,9 @@ private:
 
 	JexGraphicsWindow *window = nullptr;
 	std::atomic<JexIoSurface> ioSurface{nullptr};
+	// Held while another thread reads the shown surface, and to take it off to give it back.
+	std::mutex shownLock;
+	JexIoSurface takeShownSurface();
 	JexGraphicsWindow::InitCallback initCallback = nullptr;
 	JexGraphicsWindow::UpdateBackingCallback updateBackingCallback = nullptr;
 	JexGraphicsWindow::ResizeCallback resizeCallback = nullptr;

@@ -110,8 +110,12 @@ void JexGraphicsWindow::toggleRecording()
 	JexGraphicsViewRect content = convertRectToBacking(frame());
 	JexUrl url = JexUrl_normalize(JexText_make(temporaryMovieURL.c_str()), 0);
 	JexRetain(url);
-	std::shared_ptr<JexWindowRecorder> made = JexWindowRecorder::initWithWindow(
-	    {static_cast<int>(content.width), static_cast<int>(content.height), graphicsLayer->getIoSurface()}, url);
+	// The frame shown now becomes the movie's first; the layer keeps its surface while it is read.
+	std::shared_ptr<JexWindowRecorder> made;
+	graphicsLayer->withShownSurface([&](JexIoSurface shown) {
+		made = JexWindowRecorder::initWithWindow(
+		    {static_cast<int>(content.width), static_cast<int>(content.height), shown}, url);
+	});
 	JexRelease(url);
 	{
 		std::lock_guard guard(lock);

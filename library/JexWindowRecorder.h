@@ -48,8 +48,9 @@ public:
 	static const size_t maximumBacklogBytes = 128u << 20;
 
 	// A recorder writing to the file URL, or NULL (logged) when the movie can't be started. On the
-	// main thread. Shared, so the layer can hold on to the window's recorder for the length of a
-	// saveImage while the window lets go of it.
+	// main thread, while the layer keeps the surface of the frame it shows. Shared, so the layer
+	// can hold on to the window's recorder for the length of a saveImage while the window lets go
+	// of it.
 	static std::shared_ptr<JexWindowRecorder> initWithWindow(const JexWindowRecorderWindow &window, JexUrl url);
 	// Finishes the movie if finish wasn't called.
 	~JexWindowRecorder();

@@ -197,7 +197,7 @@ TEST_F(JexGraphicsWindowTest, AFrameWithoutASurfaceKeepsNothingAndShowsTheNextOn
 	int draws = callbacks.draws;
 	window->layer()->setNeedsDisplay();
 	ASSERT_TRUE(JexTestMainLoop_runUntil([&] { return callbacks.draws > draws; }));
-	EXPECT_EQ(window->layer()->getIoSurface(), nullptr);
+	window->layer()->withShownSurface([](JexIoSurface shown) { EXPECT_EQ(shown, nullptr); });
 	callbacks.giveFrames = true;
 	callbacks.color = 0x00ff00;
 	window->layer()->setNeedsDisplay();
