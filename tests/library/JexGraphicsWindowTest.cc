@@ -397,8 +397,9 @@ struct SaveAnswer {
 
 TEST_F(JexGraphicsWindowTest, TheRecordingCommandsWriteAMovieWhereThePanelSays)
 {
-	std::filesystem::path folder = std::filesystem::temp_directory_path() / "JexGraphicsWindowTest";
-	std::filesystem::create_directories(folder);
+	std::string pattern = (std::filesystem::temp_directory_path() / "JexGraphicsWindowTest-XXXXXX").string();
+	ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+	std::filesystem::path folder = pattern;
 	std::filesystem::path movie = folder / "movie.mov";
 	std::filesystem::remove(movie);
 	SaveAnswer answer(movie.string());
