@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -198,15 +199,22 @@ TEST_P(RandomBoxes, VolumesMatchTheBoxesOverlap)
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomBoxes, ::testing::Range(1u, 101u));
 
+// Two faceted spheres, overlapping more often than not, placed and sized from the seed.
+std::pair<csgjs_model, csgjs_model> randomSpheres(unsigned seed)
+{
+	std::mt19937 random(seed);
+	std::uniform_real_distribution<float> position(-0.6f, 0.6f), radius(0.4f, 1);
+	csgjs_model a = sphere({position(random), position(random), position(random)}, radius(random));
+	csgjs_model b = sphere({position(random), position(random), position(random)}, radius(random), 10, 7);
+	return {std::move(a), std::move(b)};
+}
+
 struct RandomSpheres : ::testing::TestWithParam<unsigned> {};
 
 // Faceted spheres cut along planes in every direction; the operations must still add up.
 TEST_P(RandomSpheres, OperationsAddUp)
 {
-	std::mt19937 random(GetParam());
-	std::uniform_real_distribution<float> position(-0.6f, 0.6f), radius(0.4f, 1);
-	csgjs_model a = sphere({position(random), position(random), position(random)}, radius(random));
-	csgjs_model b = sphere({position(random), position(random), position(random)}, radius(random), 10, 7);
+	auto [a, b] = randomSpheres(GetParam());
 	double va = volume(a), vb = volume(b);
 
 	csgjs_model united = csgjs_union(a, b, epsilon), common = csgjs_intersection(a, b, epsilon),
@@ -224,6 +232,36 @@ TEST_P(RandomSpheres, OperationsAddUp)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomSpheres, ::testing::Range(1u, 21u));
+
+// Twice the area of the surface's triangles, each as a vector along its normal, added up: nothing
+// for a closed surface, whatever T-junctions and slivers it has.
+double vectorArea(const csgjs_model &m)
+{
+	double sum[3] = {};
+	for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+		V a = at(m, i), u = sub(at(m, i + 1), a), v = sub(at(m, i + 2), a);
+		double n[3] = {double(u.y) * v.z - double(u.z) * v.y, double(u.z) * v.x - double(u.x) * v.z,
+		               double(u.x) * v.y - double(u.y) * v.x};
+		for (int k = 0; k < 3; ++k)
+			sum[k] += n[k];
+	}
+	return std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
+}
+
+struct ManyRandomSpheres : ::testing::TestWithParam<unsigned> {};
+
+// Where cuts graze an edge, the edge test above finds slivers a few epsilons wide that it can't
+// match up; a face lost or kept twice would instead leave a hole of a facet's size (about 1e-2
+// here), which the vector area shows. Rounding alone stays near 1e-6.
+TEST_P(ManyRandomSpheres, NoFaceGoesMissingOrTwice)
+{
+	auto [a, b] = randomSpheres(GetParam());
+	for (const csgjs_model &m :
+	     {csgjs_union(a, b, epsilon), csgjs_intersection(a, b, epsilon), csgjs_difference(a, b, epsilon)})
+		EXPECT_LT(vectorArea(m), 1e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ManyRandomSpheres, ::testing::Range(1u, 101u));
 
 TEST(csgjs, ABoxWithItselfIsItselfAndLeavesNothingWhenSubtracted)
 {
