@@ -78,12 +78,13 @@ private:
 	void logFrameRate();
 	// With the trigger lock held.
 	void stopTriggers();
+	// The shown surface, which the caller gives back; the layer shows none until the next frame.
+	JexIoSurface takeShownSurface();
 
 	JexGraphicsWindow *window = nullptr;
 	std::atomic<JexIoSurface> ioSurface{nullptr};
 	// Held while another thread reads the shown surface, and to take it off to give it back.
 	std::mutex shownLock;
-	JexIoSurface takeShownSurface();
 	JexGraphicsWindow::InitCallback initCallback = nullptr;
 	JexGraphicsWindow::UpdateBackingCallback updateBackingCallback = nullptr;
 	JexGraphicsWindow::ResizeCallback resizeCallback = nullptr;
