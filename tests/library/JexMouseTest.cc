@@ -180,9 +180,9 @@ TEST_F(JexMouseTest, ScreenPointsAndMovementsConvertByTheScreenAndTheContentWidt
 	EXPECT_EQ(text(JexMouse_convertDeltaToJexCoordinates(window, 8, 4)), text(JexPoint2d_make(16 / width, -8 / width)));
 	EXPECT_FALSE(JexMouse_isResizing());
 	JexInteger screenWidth = 0, screenHeight = 0;
-	JexDispatch_async(JexDispatch_getGlobalQueue(), [&] { JexMouse_GetScreenDimensions(&screenWidth, &screenHeight); });
-	EXPECT_TRUE(JexTestMainLoop_runUntil([&] { return screenHeight == screenH; }));
+	JexTestMainLoop_callFromNodeThread([&] { JexMouse_GetScreenDimensions(&screenWidth, &screenHeight); });
 	EXPECT_EQ(screenWidth, screenW);
+	EXPECT_EQ(screenHeight, screenH);
 }
 
 TEST_F(JexMouseTest, MovesFireAnInitialPositionThenEveryMoveOfTheWindow)
