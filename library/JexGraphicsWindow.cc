@@ -61,7 +61,9 @@ std::shared_ptr<JexMenuItem> topLevelItem(const std::string &title, std::vector<
 
 } // namespace
 
-extern "C" void JexGraphicsWindow_free(void *pointer)
+// Off the main thread the window goes later: the last release may come from a thread the main
+// thread is waiting for.
+extern "C" void JexWindowOpenGl_destroy(void *pointer)
 {
 	auto window = static_cast<JexGraphicsWindow *>(pointer);
 	if (JexDispatch_isMainThread())

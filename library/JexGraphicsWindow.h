@@ -33,9 +33,9 @@ class JexWindowRecorder;
 
 extern "C" {
 extern const char *JexGraphicsWindow__moduleDetails;
-// The heap's destructor of a graphics window registered with it (the window's count is its
-// references' count); the window goes on the main thread.
-void JexGraphicsWindow_free(void *window);
+// The heap's destructor of a graphics window the window interface made (the window's count is
+// its references' count): the window goes on the main thread, at once when called there.
+void JexWindowOpenGl_destroy(void *window);
 }
 
 // Smallest content width and height, in points.

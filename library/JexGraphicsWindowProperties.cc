@@ -4,6 +4,8 @@
 #include "JexGraphicsWindow.h"
 #include "JexList_JexWindowProperty.h"
 #include "JexLog.h"
+#include "JexDisplaySource.h"
+#include "JexScreenCommon.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
@@ -16,17 +18,14 @@ namespace {
 
 constexpr double smallestAspectRatio = 0.0001, largestAspectRatio = 10000;
 
-// The platform screen a screen value names, or nothing when it names none.
+// The platform screen a screen value names, or nothing when it names no display that is online
+// (the secondary screen's placeholder on a machine with one display, a display since gone).
 std::optional<JexGraphicsWindowScreen> resolve(JexScreen screen)
 {
-	JexScreen realized;
-	if (!JexScreen_realize(screen, &realized))
+	std::optional<JexDisplay> display = JexScreen_getNSScreen(screen);
+	if (!display)
 		return std::nullopt;
-	JexGraphicsViewRect frame = {realized.topLeft.x, realized.topLeft.y, static_cast<double>(realized.width),
-	                             static_cast<double>(realized.height)};
-	// The realized screen's name is new and unretained: let it go.
-	JexScreen_retain(realized);
-	JexScreen_release(realized);
+	JexGraphicsViewRect frame = {display->x, display->y, display->width, display->height};
 	return JexGraphicsWindowScreen{frame, frame};
 }
 

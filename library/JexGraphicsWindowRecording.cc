@@ -26,9 +26,11 @@ namespace {
 
 const char *saveAnswerSetting = "JEX_SAVE_PANEL_ANSWER";
 
-// What zenity printed, or nothing when it isn't there, failed or was cancelled.
-std::optional<std::string> runZenity(std::vector<std::string> arguments)
+// What zenity printed, or nothing when it isn't there, failed or was cancelled; shown tells
+// whether its dialog came up at all (it ended with OK or Cancel).
+std::optional<std::string> runZenity(std::vector<std::string> arguments, bool &shown)
 {
+	shown = false;
 	arguments.insert(arguments.begin(), "zenity");
 	std::vector<char *> argv;
 	for (std::string &argument : arguments)
@@ -51,26 +53,33 @@ std::optional<std::string> runZenity(std::vector<std::string> arguments)
 		printed.append(buffer, n);
 	close(output[0]);
 	int status = 0;
-	if (failed || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+	if (failed || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+		return std::nullopt;
+	shown = WEXITSTATUS(status) <= 1;
+	if (WEXITSTATUS(status) != 0)
 		return std::nullopt;
 	while (!printed.empty() && printed.back() == '\n')
 		printed.pop_back();
 	return printed;
 }
 
-// The chosen path, or nothing for Cancel.
-std::optional<std::string> runSavePanel(const std::string &initialName)
+// The chosen path, or nothing for Cancel, or when no panel could be shown (shown says which).
+std::optional<std::string> runSavePanel(const std::string &initialName, bool &shown)
 {
+	shown = true;
 	if (const char *answer = getenv(saveAnswerSetting))
 		return *answer ? std::optional<std::string>(answer) : std::nullopt;
-	std::optional<std::string> chosen = runZenity(
-	    {"--file-selection", "--save", "--title=Save Movie", "--file-filter=*.mov", "--filename=" + initialName});
+	std::optional<std::string> chosen =
+	    runZenity({"--file-selection", "--save", "--modal", "--title=Save Movie", "--ok-label=Save",
+	               "--file-filter=*.mov", "--filename=" + initialName},
+	              shown);
 	return chosen && !chosen->empty() ? chosen : std::nullopt;
 }
 
 void runAlert(const std::string &message)
 {
-	if (getenv(saveAnswerSetting) || !runZenity({"--error", "--text=" + message}))
+	bool shown = false;
+	if (getenv(saveAnswerSetting) || !runZenity({"--error", "--modal", "--text=" + message}, shown))
 		JEX_LOG("%s", message.c_str());
 }
 
@@ -145,7 +154,8 @@ void JexGraphicsWindow::promptToSaveMovie()
 	char *name = JexApp_getName();
 	std::string initialName = name;
 	free(name);
-	while (std::optional<std::string> chosen = runSavePanel(initialName)) {
+	bool shown = true;
+	while (std::optional<std::string> chosen = runSavePanel(initialName, shown)) {
 		std::error_code error = moveReplacing(temporaryMovieURL, *chosen);
 		if (!error)
 			break;
@@ -155,6 +165,9 @@ void JexGraphicsWindow::promptToSaveMovie()
 		if (!std::filesystem::exists(*chosen) || getenv(saveAnswerSetting))
 			break;
 	}
+	// Without a panel nobody chose Cancel: say where the movie is, so it isn't lost.
+	if (!shown)
+		JEX_LOG("Error: Couldn't show the save panel (zenity): the movie is left at %s.", temporaryMovieURL.c_str());
 	temporaryMovieURL.clear();
 }
 

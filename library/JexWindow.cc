@@ -59,7 +59,7 @@ JexDeallocateFunction destructorOf(const JexWindowTextInternal *)
 
 JexDeallocateFunction destructorOf(const JexGraphicsWindow *)
 {
-	return JexGraphicsWindow_free;
+	return JexWindowOpenGl_destroy;
 }
 
 // Still the window the fade began with: a window lets go of its object on the main thread only,

@@ -32,8 +32,8 @@ void JexWindowText_close(JexWindowTextInternal *window);
 void JexWindowText_destroy(void *window);
 
 // A shown graphics window drawing through the four callbacks, or NULL when there is no display
-// to show it on. It is registered with the graphics window's own destructor,
-// JexGraphicsWindow_free, so window references know it.
+// to show it on. It is registered with JexWindowOpenGl_destroy, by which window references
+// know it.
 JexGraphicsWindow *JexWindowOpenGl_make(JexGraphicsWindow::InitCallback initCallback,
                                         JexGraphicsWindow::UpdateBackingCallback updateBackingCallback,
                                         JexGraphicsWindow::ResizeCallback resizeCallback,

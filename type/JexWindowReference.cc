@@ -9,6 +9,10 @@
 #include <cstdio>
 #include <cstring>
 
+extern "C" {
+const char *JexWindowReference__moduleDetails = "{ \"title\" : \"Window\" }";
+}
+
 JexWindowReference JexWindowReference_make(JexGraphicsWindow *window)
 {
 	return window;
@@ -21,7 +25,7 @@ JexWindowReference JexWindowReference_makeFromJson(json_object *js)
 		return nullptr;
 	auto window = reinterpret_cast<JexGraphicsWindow *>(json_object_get_int64(pointer));
 	// An address from outside is only a window when the heap knows it as one.
-	return JexHeap_isLiveBlock(window, JexGraphicsWindow_free) ? window : nullptr;
+	return JexHeap_isLiveBlock(window, JexWindowOpenGl_destroy) ? window : nullptr;
 }
 
 json_object *JexWindowReference_getJson(JexWindowReference value)

@@ -14,6 +14,8 @@ typedef JexGraphicsWindow *JexWindowReference;
 
 extern "C" {
 
+extern const char *JexWindowReference__moduleDetails;
+
 JexWindowReference JexWindowReference_make(JexGraphicsWindow *window);
 // {"pointer": address}: only the address of a live graphics window of this process is taken;
 // anything else reads as NULL.

@@ -100,13 +100,15 @@ public:
 	LogCapture(const LogCapture &) = delete;
 	LogCapture &operator=(const LogCapture &) = delete;
 
-	bool contains(const std::string &part) const
+	bool contains(const std::string &part) const { return !find(part).empty(); }
+	// The first line logged that holds the part, or "" when none does.
+	std::string find(const std::string &part) const
 	{
 		std::lock_guard<std::mutex> guard(lock());
 		for (const std::string &line : lines())
 			if (line.find(part) != std::string::npos)
-				return true;
-		return false;
+				return line;
+		return "";
 	}
 
 private:

@@ -152,7 +152,7 @@ protected:
 		JexTestHeard::clear();
 		window = JexGraphicsWindow::initWithInitCallback(onInit, onInit, onResize, onDraw, nullptr);
 		ASSERT_NE(window, nullptr);
-		JexRegisterF(window, JexGraphicsWindow_free, __FILE__, __LINE__, __func__, "window");
+		JexRegisterF(window, JexWindowOpenGl_destroy, __FILE__, __LINE__, __func__, "window");
 		JexRetain(window);
 		window->orderFront();
 		ASSERT_TRUE(JexTestMainLoop_runUntil([&] {

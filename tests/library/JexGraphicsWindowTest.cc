@@ -101,7 +101,7 @@ protected:
 		window = JexGraphicsWindow::initWithInitCallback(onInit, onUpdateBacking, onResize, onDraw, &callbacks);
 		ASSERT_NE(window, nullptr);
 		// The window interface's part: the window's count is the heap's.
-		JexRegisterF(window, JexGraphicsWindow_free, __FILE__, __LINE__, __func__, "window");
+		JexRegisterF(window, JexWindowOpenGl_destroy, __FILE__, __LINE__, __func__, "window");
 		JexRetain(window);
 		window->orderFront();
 		ASSERT_TRUE(JexTestMainLoop_runUntil([&] { return window->isVisible(); })) << mapState();
@@ -451,6 +451,26 @@ TEST_F(JexGraphicsWindowTest, ACancelledSaveLeavesTheMovieInTheTemporaryFolder)
 	EXPECT_EQ(movies, 1);
 }
 
+TEST_F(JexGraphicsWindowTest, WithoutAPanelToShowTheLogSaysWhereTheMovieIs)
+{
+	std::string path = getenv("PATH");
+	std::string empty = (std::filesystem::temp_directory_path() / "JexGraphicsWindowTest-XXXXXX").string();
+	ASSERT_NE(mkdtemp(empty.data()), nullptr);
+	setenv("PATH", empty.c_str(), 1);
+	JexGlTest::LogCapture log;
+	window->toggleRecording();
+	ASSERT_NE(window->getRecorder(), nullptr);
+	window->stopRecording();
+	setenv("PATH", path.c_str(), 1);
+	std::filesystem::remove(empty);
+	const std::string prefix = "Error: Couldn't show the save panel (zenity): the movie is left at ";
+	std::string line = log.find(prefix);
+	ASSERT_FALSE(line.empty());
+	std::string movie = line.substr(prefix.size(), line.size() - prefix.size() - 1);
+	EXPECT_EQ(ffprobe(movie), "h264,1024,768\n");
+	std::filesystem::remove(movie);
+}
+
 } // namespace
 
 namespace {
@@ -524,6 +544,14 @@ TEST_F(JexGraphicsWindowTest, AFullScreenPropertyOnAScreenCoversItAndAWindowedOn
 	ASSERT_FALSE(window->isFullScreen());
 	apply(window, {"{\"width\":200,\"height\":100}", "{\"fullScreen\":false,\"screen\":{\"type\":\"primary\"}}"});
 	EXPECT_TRUE(JexTestMainLoop_runUntil([&] { return window->frame().x == 540 && window->frame().y == 350; }));
+
+	// The display has no second screen: the secondary screen names none, so neither property
+	// does anything.
+	apply(window, {"{\"fullScreen\":true,\"screen\":{\"type\":\"secondary\"}}",
+	               "{\"fullScreen\":false,\"screen\":{\"type\":\"secondary\"}}"});
+	EXPECT_FALSE(window->isFullScreen());
+	EXPECT_FALSE(JexTestMainLoop_runUntil([&] { return window->frame().x != 540 || window->frame().y != 350; }, 1))
+	    << "moved to " << window->frame().x << ", " << window->frame().y;
 }
 
 TEST_F(JexGraphicsWindowTest, AspectRatiosLockResizeOnceAndRefuseTheUnrealistic)

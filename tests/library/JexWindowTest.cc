@@ -208,7 +208,7 @@ TEST_F(JexWindowTest, AGraphicsWindowCarriesTheMakersCompositionAndTakesProperti
 	EXPECT_EQ(window->getCompositionUid(), jexGetCompositionUniqueIdentifier(state));
 	jexFreeCompositionState(state);
 	// Registered as the graphics window itself, so window references take it.
-	EXPECT_TRUE(JexHeap_isLiveBlock(window, JexGraphicsWindow_free));
+	EXPECT_TRUE(JexHeap_isLiveBlock(window, JexWindowOpenGl_destroy));
 	EXPECT_TRUE(JexTestMainLoop_runUntil([&] { return inits > 0 && opacity(window) == opaque; }));
 
 	JexList_JexWindowProperty properties = JexListCreate_JexWindowProperty();

@@ -61,6 +61,16 @@ TEST(JexWindowReferenceNoWindowTest, NoWindowHasNoFormsNoSizeAndNoState)
 	JexWindowReference_removeDragCallbacks(nullptr, onEntered, onMovedTo, onCompleted, onExited);
 }
 
+TEST(JexWindowReferenceNoWindowTest, TheModuleIsTitledWindow)
+{
+	json_object *details = json_tokener_parse(JexWindowReference__moduleDetails);
+	ASSERT_NE(details, nullptr);
+	json_object *title = nullptr;
+	ASSERT_TRUE(json_object_object_get_ex(details, "title", &title));
+	EXPECT_STREQ(json_object_get_string(title), "Window");
+	json_object_put(details);
+}
+
 TEST(JexWindowReferenceNoWindowTest, FormsThatNameNoLiveWindowReadAsNoWindow)
 {
 	// A live heap block that is no window.
