@@ -524,10 +524,8 @@ void main()
 	"	vec2 tc = fragmentTextureCoordinate;\n"                                                                          \
 	"	vec2 v = gl_FragCoord.xy / viewportSize;\n"                                                                      \
 	"	vec4 sum = vec4(0.);\n"                                                                                          \
-	"	int count = 0;\n"                                                                                                \
-	"	for (int i = 0; i < 64; ++i) {\n"                                                                                \
-	"		if (i >= iterations)\n"                                                                                         \
-	"			break;\n"                                                                                                      \
+	"	int count = max(iterations, 1);\n"                                                                               \
+	"	for (int i = 0; i < count; ++i) {\n"                                                                             \
 	"		vec3 coordinate = vec3((tc.x - .5 - noisePosition.x + float(i)) * noiseScale,\n"                                \
 	"		                       (tc.y - .5 - noisePosition.y) / aspectRatio * noiseScale, noiseTime);\n"                 \
 	"		vec2 o = snoise3D2DFractal(coordinate, levels, roughness, spacing) * noiseAmount;\n"                            \
@@ -535,9 +533,8 @@ void main()
 	"		vec4 g = texture2D(colorBuffer, v + o);\n"                                                                      \
 	"		vec4 b = texture2D(colorBuffer, v + o * (1. + chromaticAberration / 3.));\n"                                    \
 	"		sum += vec4(r.r, g.g, b.b, (r.a + g.a + b.a) / 3.);\n"                                                          \
-	"		++count;\n"                                                                                                     \
 	"	}\n"                                                                                                             \
-	"	sum /= float(max(count, 1));\n"                                                                                  \
+	"	sum /= float(count);\n"                                                                                          \
 	"	vec4 result = vec4(sum.a > 0. ? sum.rgb / sum.a : vec3(0.), sum.a) * color;\n"                                   \
 	"#ifdef JEX_VERTEX_COLOR\n"                                                                                        \
 	"	result *= fragmentVertexColor;\n"                                                                                \
