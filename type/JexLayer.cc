@@ -62,7 +62,7 @@ JexRectangle textRectangle(JexSceneObject object, int64_t viewportWidth, float b
 {
 	const double defaultWidth = JexGraphicsWindowDefaultWidth;
 	if (object->textScaleWithScene)
-		viewportWidth = static_cast<int64_t>(defaultWidth * backingScaleFactor);
+		viewportWidth = static_cast<int64_t>(static_cast<float>(defaultWidth) * backingScaleFactor);
 	if (viewportWidth <= 0) {
 		JexRectangle measured =
 		    JexImage_getTextRectangle(object->text, object->textFont, backingScaleFactor, 1, 0, INFINITY, false);
