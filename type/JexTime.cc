@@ -363,11 +363,11 @@ void logLocaleOnce(const char *identifier, const Locale &locale)
 
 extern "C" {
 
-// A time is a real number of seconds, so it shares the real's JSON form, including the text
-// forms of NaN and the infinities.
+// A time is a real number of seconds, written in the real's JSON form. The JSON library's double
+// reading takes that form's texts of NaN and the infinities too ("nan", "inf", "-inf").
 JexTime JexTime_makeFromJson(json_object *js)
 {
-	return JexReal_makeFromJson(js);
+	return json_object_get_double(js);
 }
 
 json_object *JexTime_getJson(const JexTime value)

@@ -352,6 +352,10 @@ TEST(JexTime, ExactOrderJsonAndCurrentTime)
 		EXPECT_EQ(JexTime_makeFromString(text), 0) << text;
 	EXPECT_EQ(JexTime_makeFromString("-12.25"), -12.25);
 	EXPECT_EQ(JexTime_makeFromString("7"), 7);
+	// Other values read as the JSON library reads a double.
+	EXPECT_EQ(JexTime_makeFromString("true"), 1);
+	EXPECT_EQ(JexTime_makeFromString("\"12abc\""), 0);
+	EXPECT_EQ(JexTime_makeFromString("\"2.5\""), 2.5);
 	std::string string = takeText(JexTime_getString(741528000.125));
 	EXPECT_EQ(JexTime_makeFromString(string.c_str()), 741528000.125) << string;
 	// Times that are not finite keep a JSON form strict readers accept, and read back.
