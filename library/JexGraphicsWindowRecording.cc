@@ -69,10 +69,9 @@ std::optional<std::string> runSavePanel(const std::string &initialName, bool &sh
 	shown = true;
 	if (const char *answer = getenv(saveAnswerSetting))
 		return *answer ? std::optional<std::string>(answer) : std::nullopt;
-	std::optional<std::string> chosen =
-	    runZenity({"--file-selection", "--save", "--modal", "--title=Save Movie", "--ok-label=Save",
-	               "--file-filter=*.mov", "--filename=" + initialName},
-	              shown);
+	std::optional<std::string> chosen = runZenity({"--file-selection", "--save", "--modal", "--title=Save Movie",
+	                                               "--file-filter=*.mov", "--filename=" + initialName},
+	                                              shown);
 	return chosen && !chosen->empty() ? chosen : std::nullopt;
 }
 

@@ -11,11 +11,14 @@
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -433,22 +436,44 @@ TEST_F(JexGraphicsWindowTest, TheRecordingCommandsWriteAMovieWhereThePanelSays)
 	EXPECT_FALSE(std::filesystem::exists(movie));
 }
 
+// Cancelled through the setting, or on zenity's own panel with Escape as a person would (which
+// shows that zenity takes the options it is given: it shows nothing for one it refuses).
 TEST_F(JexGraphicsWindowTest, ACancelledSaveLeavesTheMovieInTheTemporaryFolder)
 {
-	SaveAnswer cancel("");
-	std::set<std::filesystem::path> before;
-	for (const auto &entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
-		before.insert(entry.path());
-	window->toggleRecording();
-	ASSERT_NE(window->getRecorder(), nullptr);
-	window->stopRecording();
-	int movies = 0;
-	for (const auto &entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
-		if (!before.count(entry.path()) && entry.path().extension().empty() && ffprobe(entry.path()) != "") {
-			++movies;
-			std::filesystem::remove(entry.path());
+	bool withPanel = access("/usr/bin/zenity", X_OK) == 0 && access("/usr/bin/xdotool", X_OK) == 0;
+	for (bool onThePanel : {false, true}) {
+		if (onThePanel && !withPanel) {
+			ADD_FAILURE() << "zenity and xdotool are needed (scripts/install-deps)";
+			continue;
 		}
-	EXPECT_EQ(movies, 1);
+		SCOPED_TRACE(onThePanel ? "on the panel" : "through the setting");
+		std::optional<SaveAnswer> cancel;
+		if (!onThePanel)
+			cancel.emplace("");
+		std::set<std::filesystem::path> before;
+		for (const auto &entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+			before.insert(entry.path());
+		JexGlTest::LogCapture log;
+		window->toggleRecording();
+		ASSERT_NE(window->getRecorder(), nullptr);
+		std::thread person;
+		if (onThePanel)
+			person = std::thread([] {
+				JexTestProcess_run({"/usr/bin/timeout", "60", "/usr/bin/xdotool", "search", "--sync", "--name",
+				                    "Save Movie", "windowfocus", "--sync", "key", "Escape"});
+			});
+		window->stopRecording();
+		if (person.joinable())
+			person.join();
+		EXPECT_FALSE(log.contains("Couldn't show the save panel"));
+		int movies = 0;
+		for (const auto &entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+			if (!before.count(entry.path()) && entry.path().extension().empty() && ffprobe(entry.path()) != "") {
+				++movies;
+				std::filesystem::remove(entry.path());
+			}
+		EXPECT_EQ(movies, 1);
+	}
 }
 
 TEST_F(JexGraphicsWindowTest, WithoutAPanelToShowTheLogSaysWhereTheMovieIs)
