@@ -7,6 +7,9 @@
 #include "JexDispatch.h"
 #include "JexEventMonitor.h"
 #include "JexHeap.h"
+#include "JexXDisplay.h"
+
+#include <X11/Xlib.h>
 
 #include <atomic>
 #include <cmath>
@@ -113,8 +116,30 @@ bool positionInWindow(const JexInputEvent &event, JexGraphicsWindow *window, dou
 	return true;
 }
 
-// Without a window: screen points from the top-left, inside while over a graphics window's
-// content (the window that received the event is the frontmost under the pointer).
+// The process's window in front at a global point (y up), or NULL where another program's
+// window or none is in front. Found from the root down, through a window manager's frame: the
+// window an event came to need not be it, as a release comes to the window its press grabbed.
+JexPlatformWindow *windowInFrontAt(double x, double y)
+{
+	JexPlatformWindow *found = nullptr;
+	JexApp_executeOnMainThread([&] {
+		Display *display = JexXDisplay_get();
+		if (!display)
+			return;
+		Window root = DefaultRootWindow(display), at = root, child = 0;
+		int rootX = static_cast<int>(std::floor(x)),
+		    rootY = static_cast<int>(std::floor(JexEventMonitor_screenHeight() - y));
+		int childX, childY;
+		while (!found && XTranslateCoordinates(display, root, at, rootX, rootY, &childX, &childY, &child) && child) {
+			at = child;
+			found = JexXDisplay_findWindow(at);
+		}
+	});
+	return found;
+}
+
+// Without a window: screen points from the top-left, inside while over the content of a graphics
+// window in front there.
 JexPoint2d positionOnScreen(const JexInputEvent &event, bool *inside)
 {
 	double x = event.locationX, y = event.locationY;
@@ -123,7 +148,8 @@ JexPoint2d positionOnScreen(const JexInputEvent &event, bool *inside)
 		x += frame.x;
 		y += frame.y;
 	}
-	*inside = event.window && isOverGraphicsContent(event.window, x, y);
+	JexPlatformWindow *front = windowInFrontAt(x, y);
+	*inside = front && isOverGraphicsContent(front, x, y);
 	return JexPoint2d_make(x, JexEventMonitor_screenHeight() - y);
 }
 

@@ -101,6 +101,12 @@ void JexXDisplay_removeWindow(Window window)
 	windows.erase(window);
 }
 
+JexPlatformWindow *JexXDisplay_findWindow(Window window)
+{
+	auto found = windows.find(window);
+	return found == windows.end() ? nullptr : found->second;
+}
+
 void JexXDisplay_processEvents(void)
 {
 	if (!display)

@@ -21,6 +21,8 @@ Display *JexXDisplay_get(void);
 // Events for the X window go to the window object. Main thread.
 void JexXDisplay_addWindow(Window window, JexPlatformWindow *platformWindow);
 void JexXDisplay_removeWindow(Window window);
+// The window object of the X window, or NULL when it is none of the process's. Main thread.
+JexPlatformWindow *JexXDisplay_findWindow(Window window);
 
 // Handles every event that has arrived. Main thread; the event loop calls it when the
 // connection is readable.

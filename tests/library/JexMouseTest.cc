@@ -77,21 +77,10 @@ protected:
 	{
 		JEX_REQUIRE_X_DISPLAY();
 		JexTestHeard::clear();
-		window = JexGraphicsWindow::initWithInitCallback(onInit, onInit, onResize, onDraw, nullptr);
-		ASSERT_NE(window, nullptr);
-		JexRegisterF(window, JexWindowOpenGl_destroy, __FILE__, __LINE__, __func__, "window");
-		JexRetain(window);
-		window->orderFront();
-		ASSERT_TRUE(JexTestMainLoop_runUntil([&] {
-			return window->isVisible() && window->isMainWindow() &&
-			       window->contentView()->getViewport() == JexGraphicsViewRect{0, 0, width, height};
-		}));
 		// Away from the screen's edges, so that the pointer can leave the content on every side.
-		window->setFrameOrigin(200, 150);
-		ASSERT_TRUE(JexTestMainLoop_runUntil([&] {
-			JexTestPointer::contentOrigin(window->xWindow(), &originX, &originY);
-			return originX == 200 && originY == 150;
-		}));
+		ASSERT_NO_FATAL_FAILURE(show(&window, 200, 150));
+		originX = 200;
+		originY = 150;
 		mouse = JexMouse_make();
 		JexRetain(mouse);
 	}
@@ -102,9 +91,35 @@ protected:
 			return;
 		JexMouse_stopListening(mouse);
 		JexRelease(mouse);
-		window->disableTriggers();
-		window->close();
-		JexRelease(window);
+		close(window);
+	}
+
+	// A graphics window shown and main, its content's top-left corner at the root point.
+	void show(JexGraphicsWindow **shown, int x, int y)
+	{
+		JexGraphicsWindow *made = JexGraphicsWindow::initWithInitCallback(onInit, onInit, onResize, onDraw, nullptr);
+		ASSERT_NE(made, nullptr);
+		JexRegisterF(made, JexWindowOpenGl_destroy, __FILE__, __LINE__, __func__, "window");
+		JexRetain(made);
+		*shown = made;
+		made->orderFront();
+		ASSERT_TRUE(JexTestMainLoop_runUntil([&] {
+			return made->isVisible() && made->isMainWindow() &&
+			       made->contentView()->getViewport() == JexGraphicsViewRect{0, 0, width, height};
+		}));
+		made->setFrameOrigin(x, y);
+		ASSERT_TRUE(JexTestMainLoop_runUntil([&] {
+			int contentX, contentY;
+			JexTestPointer::contentOrigin(made->xWindow(), &contentX, &contentY);
+			return contentX == x && contentY == y;
+		}));
+	}
+
+	static void close(JexGraphicsWindow *shown)
+	{
+		shown->disableTriggers();
+		shown->close();
+		JexRelease(shown);
 	}
 
 	// The pointer to a point of the content, from its top-left corner; once the window has seen
@@ -331,6 +346,31 @@ TEST_F(JexMouseTest, WithoutAWindowPositionsAreScreenPointsFromTheTopLeft)
 	click(Button1);
 	ASSERT_TRUE(hearUntil(1));
 	EXPECT_EQ(heardNow()[0], text(JexPoint2d_make(originX + 5, originY + 5)).insert(0, "p "));
+}
+
+// A press in one window holds the pointer there, so the release over another graphics window comes
+// as the first one's event: without a window, the window in front at the point decides.
+TEST_F(JexMouseTest, WithoutAWindowTheGraphicsWindowInFrontAtThePointDecides)
+{
+	JexGraphicsWindow *other = nullptr;
+	ASSERT_NO_FATAL_FAILURE(show(&other, 1300, 150));
+	JexMouse_startListeningForReleases(mouse, fired<'r'>, JexMouseButton_Left, nullptr, JexModifierKey_Any, false);
+	moveTo(100, 100);
+	button(Button1, true);
+	settle();
+	JexTestPointer::moveTo(1310, 160);
+	button(Button1, false);
+	// And over neither window nothing fires.
+	moveTo(100, 100);
+	button(Button1, true);
+	settle();
+	JexTestPointer::moveTo(1260, 160);
+	button(Button1, false);
+	moveTo(100, 100);
+	settle();
+	JexMouse_stopListening(mouse);
+	EXPECT_EQ(heardNow(), (std::vector<std::string>{"r " + text(JexPoint2d_make(1310, 160))}));
+	close(other);
 }
 
 TEST_F(JexMouseTest, StatusFollowsPressesThatBeganInsideTheContent)
