@@ -15,6 +15,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,7 +38,7 @@ private:
 const Rgba clear = {0, 0, 0, 0};
 const Rgba red = {255, 0, 0, 255};
 
-JexSceneObject group(std::initializer_list<JexSceneObject> objects)
+JexSceneObject group(const std::vector<JexSceneObject> &objects)
 {
 	JexList_JexSceneObject children = JexListCreate_JexSceneObject();
 	for (JexSceneObject object : objects)
@@ -282,6 +283,38 @@ TEST_F(JexSceneRendererTest, LightsChangeLitColours)
 	EXPECT_GT(dimPixel[1], 0);
 	EXPECT_GT(redPixel[0], redPixel[1] + 40);
 	EXPECT_EQ(brightPixel[3], 255);
+}
+
+// Point lights and spotlights add to a dim ambient light where they reach the lit quad.
+TEST_F(JexSceneRendererTest, PointLightsAndSpotlightsLightWhatTheyReach)
+{
+	auto centre = [this](std::vector<JexSceneObject> lights) {
+		lights.push_back(JexSceneObject_makeAmbientLight(JexColor{1, 1, 1, 1}, 0.1f));
+		lights.push_back(JexSceneObject_makeQuadWithNormals(JexShader_make_JexColor(JexColor{1, 1, 1, 1}),
+		                                                    JexPoint3d{0, 0, 0}, JexPoint3d{0, 0, 0}, 2, 2));
+		JexSceneObject scene = group(lights);
+		Held held(scene);
+		return pixel(render(scene, 16, 16), 8, 8);
+	};
+	auto point = [](JexColor color, float range) {
+		return JexSceneObject_makePointLight(color, 1, JexPoint3d{0, 0, 0.5}, range, 0.5);
+	};
+	// A spotlight shines along its rotated +X axis: turned about y by 90°, down onto the quad.
+	auto spot = [](float turn) {
+		JexTransform transform =
+		    JexTransform_makeEuler(JexPoint3d{0, 0, 0.5}, JexPoint3d{0, turn, 0}, JexPoint3d{1, 1, 1});
+		return JexSceneObject_makeSpotlight(JexColor{1, 1, 1, 1}, 1, transform, 3, 10, 0.5);
+	};
+	Rgba ambient = centre({});
+	Rgba white = centre({point(JexColor{1, 1, 1, 1}, 10)}), reddish = centre({point(JexColor{1, 0, 0, 1}, 10)});
+	Rgba outOfRange = centre({point(JexColor{1, 1, 1, 1}, 0.2f)});
+	Rgba towards = centre({spot(90)}), away = centre({spot(-90)});
+	EXPECT_GT(white[1], ambient[1] + 40);
+	EXPECT_GT(reddish[0], reddish[1] + 40);
+	EXPECT_NEAR(reddish[1], ambient[1], 2);
+	EXPECT_NEAR(outOfRange[1], ambient[1], 2);
+	EXPECT_GT(towards[1], ambient[1] + 40);
+	EXPECT_NEAR(away[1], ambient[1], 2);
 }
 
 int partlyCoveredPixels(JexImage image)
