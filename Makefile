@@ -45,10 +45,15 @@ test-normal: build
 	@echo "== tests"
 	@$(WITH_DISPLAY) $(CTEST) build
 
+# intercept_tls_get_addr=0: this compiler's leak checker guesses the bounds of a thread's
+# dynamic TLS blocks from the 16 bytes in front of them, which for a block from its own heap are
+# the allocation's header; now and then the guess points nowhere and the checker crashes at exit.
+# Those blocks are heap allocations reachable from the thread's static TLS, so nothing goes
+# unscanned without the hook.
 test-asan: deps build-asan/build.ninja
 	@echo "== unit tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 	@scripts/build-suites build-asan unit
-	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(WITH_DISPLAY) $(CTEST) build-asan -L unit
+	@ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 $(WITH_DISPLAY) $(CTEST) build-asan -L unit
 
 test-tsan: deps build-tsan/build.ninja
 	@echo "== dispatch and runtime tests under ThreadSanitizer"

@@ -116,7 +116,9 @@ void JexGraphicsWindow::toggleRecording()
 	}
 	temporaryMovieURL = temporaryMoviePath();
 	JexGraphicsViewRect content = convertRectToBacking(frame());
-	JexUrl url = JexUrl_normalize(JexText_make(temporaryMovieURL.c_str()), 0);
+	// For output: the temporary folder may itself lie under /tmp, and a missing file there is
+	// otherwise taken to be one to read from the temporary folder, which would double its path.
+	JexUrl url = JexUrl_normalize(JexText_make(temporaryMovieURL.c_str()), JexUrlNormalize_ForOutput);
 	JexRetain(url);
 	// The frame shown now becomes the movie's first; the layer keeps its surface while it is read.
 	std::shared_ptr<JexWindowRecorder> made;

@@ -440,6 +440,11 @@ TEST_F(JexGraphicsWindowTest, TheRecordingCommandsWriteAMovieWhereThePanelSays)
 // shows that zenity takes the options it is given: it shows nothing for one it refuses).
 TEST_F(JexGraphicsWindowTest, ACancelledSaveLeavesTheMovieInTheTemporaryFolder)
 {
+	// A temporary folder of its own, so that only this suite's movies are counted.
+	std::string outer = std::filesystem::temp_directory_path().string();
+	std::string own = outer + "/JexGraphicsWindowTest-XXXXXX";
+	ASSERT_NE(mkdtemp(own.data()), nullptr);
+	setenv("TMPDIR", own.c_str(), 1);
 	bool withPanel = access("/usr/bin/zenity", X_OK) == 0 && access("/usr/bin/xdotool", X_OK) == 0;
 	for (bool onThePanel : {false, true}) {
 		if (onThePanel && !withPanel) {
@@ -474,6 +479,8 @@ TEST_F(JexGraphicsWindowTest, ACancelledSaveLeavesTheMovieInTheTemporaryFolder)
 			}
 		EXPECT_EQ(movies, 1);
 	}
+	setenv("TMPDIR", outer.c_str(), 1);
+	std::filesystem::remove_all(own);
 }
 
 TEST_F(JexGraphicsWindowTest, WithoutAPanelToShowTheLogSaysWhereTheMovieIs)
