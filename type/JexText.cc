@@ -268,7 +268,8 @@ char *JexText_getSummary(const JexText value)
 	if (JexText_isEmpty(value))
 		return strdup("<code>&#0;</code>");
 	JexText truncated = JexText_truncateWithEllipsis(value, 1024, JexTextEllipsisPlace_End);
-	std::string escaped = escapeForSummary(truncated);
+	// Bytes that are not UTF-8 count as empty text, so none of them reach the HTML.
+	std::string escaped = unitsOf(truncated) ? escapeForSummary(truncated) : std::string();
 	releaseTemporary(truncated, value);
 	return JexText_format("<code>%s</code>", escaped.c_str());
 }

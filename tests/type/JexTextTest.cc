@@ -58,6 +58,7 @@ TEST(JexText, Summaries)
 	    {"", "<code>&#0;</code>"},
 	    {"a & b <i>", "<code>a &amp; b &lt;i></code>"},
 	    {"&lt;", "<code>&amp;lt;</code>"},
+	    {"ab\xFF<", "<code></code>"},
 	    {units1024.c_str(), "<code>" + units1024 + "</code>"},
 	    {units1026.c_str(), "<code>" + units1024 + "\xE2\x80\xA6</code>"},
 	};
