@@ -6,7 +6,18 @@ namespace JexJsonText {
 
 json_object *parse(const char *text)
 {
-	return text ? json_tokener_parse(text) : nullptr;
+	if (!text)
+		return nullptr;
+	json_tokener *tokener = json_tokener_new_ex(maximumDepth);
+	if (!tokener)
+		return nullptr;
+	json_object *json = json_tokener_parse_ex(tokener, text, -1);
+	if (json_tokener_get_error(tokener) != json_tokener_success) {
+		json_object_put(json);
+		json = nullptr;
+	}
+	json_tokener_free(tokener);
+	return json;
 }
 
 char *takeString(json_object *json)

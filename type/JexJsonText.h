@@ -6,6 +6,11 @@
 
 namespace JexJsonText {
 
+// How deeply the texts read here may nest. The writers have no limit, and json-c's own 32 levels
+// would refuse the text of a scene a mere fifteen groups deep (each group takes an object and an
+// array); this still keeps a hostile text from running the recursive readers out of stack.
+constexpr int maximumDepth = 1024;
+
 // The parsed JSON of a text, which the caller puts; NULL for a NULL text and for text that is no
 // JSON (and for the text null).
 json_object *parse(const char *text);

@@ -463,11 +463,11 @@ JexList_JexSceneObject JexSceneObject_getChildObjects(const JexSceneObject objec
 	return object && object->type == JexSceneObjectSubType_Group ? object->childObjects : nullptr;
 }
 
-// Releases everything the record holds, whatever its kind is now: a kind changed with setType
-// must not leak what the object held under its old kind.
-void JexSceneObject_free(void *pointer)
+// Releases everything the record holds, whatever its kind is now (a kind changed with setType
+// must not leak what the object held under its old kind), and frees it; its children may come
+// to be freed meanwhile.
+static void freeOne(JexSceneObject object)
 {
-	auto object = static_cast<JexSceneObject>(pointer);
 	JexRelease(object->name);
 	JexRelease(object->mesh);
 	JexRelease(object->shader);
@@ -475,6 +475,28 @@ void JexSceneObject_free(void *pointer)
 	JexRelease(object->text);
 	JexFont_release(object->textFont);
 	free(object);
+}
+
+// A tree is freed one object after another rather than each inside its parent's freeing, so a
+// tree of any depth can be freed without running out of stack: an object whose last reference
+// goes while another is being freed on this thread waits its turn. (The waiting objects are
+// linked through themselves, so nothing here needs a destructor at thread exit.)
+void JexSceneObject_free(void *pointer)
+{
+	thread_local JexSceneObject waiting = nullptr;
+	thread_local bool freeing = false;
+	auto object = static_cast<JexSceneObject>(pointer);
+	object->nextToFree = waiting;
+	waiting = object;
+	if (freeing)
+		return;
+	freeing = true;
+	while (waiting) {
+		JexSceneObject next = waiting;
+		waiting = next->nextToFree;
+		freeOne(next);
+	}
+	freeing = false;
 }
 
 void JexSceneObject_retain(JexSceneObject object)

@@ -77,6 +77,9 @@ struct _JexSceneObject {
 	JexFont textFont;
 	bool textScaleWithScene;
 	float textWrapWidth; // scene units; +infinity: no wrapping
+
+	// While the object is being freed: the next object of its thread waiting to be freed.
+	struct _JexSceneObject *nextToFree;
 };
 typedef struct _JexSceneObject *JexSceneObject;
 

@@ -44,7 +44,7 @@ bool isCamera(JexSceneObjectSubType type)
 
 void addDouble(json_object *js, const char *key, float value)
 {
-	json_object_object_add(js, key, json_object_new_double(value));
+	json_object_object_add(js, key, JexReal_getJson(value));
 }
 
 void addCameraKeys(json_object *js, const JexSceneObject object)
@@ -197,8 +197,11 @@ JexSceneObject readLight(const Reader &reader, JexSceneObjectSubType type)
 JexSceneObject readText(const Reader &reader)
 {
 	float wrapWidth = reader.has("textWrapWidth") ? reader.number("textWrapWidth") : INFINITY;
-	JexSceneObject object = JexSceneObject_makeText(reader.text("text"), JexFont_makeFromJson(reader.get("textFont")),
-	                                                reader.flag("textScaleWithScene"), wrapWidth);
+	// Without a font the text takes the default one, in which it shows (a missing font's JSON reads
+	// as no font at 0 points).
+	JexFont font = reader.has("textFont") ? JexFont_makeFromJson(reader.get("textFont")) : JexFont_makeDefault();
+	JexSceneObject object =
+	    JexSceneObject_makeText(reader.text("text"), font, reader.flag("textScaleWithScene"), wrapWidth);
 	object->transform = reader.transform();
 	JexSceneObject_setMesh(object, JexMesh_makeFromJson(reader.get("mesh")));
 	return object;

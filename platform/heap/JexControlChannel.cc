@@ -20,7 +20,8 @@
 namespace {
 
 const int pollMilliseconds = 100;
-const int maximumJsonDepth = 32;
+// As deep as the value types' text forms read (a request adds a level or two around a value).
+const int maximumJsonDepth = 1024 + 4;
 const size_t maximumListLength = 4096;
 // What ZeroMQ itself accepts; up to it, an oversized request still gets its error reply.
 const int64_t maximumMessageSize = 4 * static_cast<int64_t>(JexControlChannel::maximumRequestSize);
@@ -97,6 +98,15 @@ int requireSerialization(json_object *request)
 	return static_cast<int>(json_object_get_int64(value));
 }
 
+// The texts a real that is NaN or infinite is written as, so what a host reads it can set again.
+bool isNonFiniteRealText(json_object *value)
+{
+	if (!json_object_is_type(value, json_type_string))
+		return false;
+	std::string text = json_object_get_string(value);
+	return text == "nan" || text == "inf" || text == "-inf";
+}
+
 // The JSON types a value of a published port's type may have; any JSON for other types.
 bool fitsType(json_object *value, const std::string &type)
 {
@@ -104,7 +114,7 @@ bool fitsType(json_object *value, const std::string &type)
 	if (type == "JexInteger")
 		return kind == json_type_int;
 	if (type == "JexReal")
-		return kind == json_type_int || kind == json_type_double;
+		return kind == json_type_int || kind == json_type_double || isNonFiniteRealText(value);
 	if (type == "JexBoolean")
 		return kind == json_type_boolean;
 	if (type == "JexText")
@@ -397,7 +407,8 @@ private:
 		Inside inside(runtime);
 		std::string port = requireText(request, "port");
 		int serialization = requireSerialization(request);
-		JexNodeMetadata::PortLocation location = findDataPort(port);
+		// An event-only port has no value: the composition answers null for it.
+		JexNodeMetadata::PortLocation location = findPort(port);
 		auto get = require(runtime.getNodeMetadata().getNode(location.nodeIndex).getPortValue, "getter of that port");
 		CompositionState state(runtime);
 		return okWithValue(get(state.state, port.c_str(), serialization, true));

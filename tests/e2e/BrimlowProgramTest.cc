@@ -92,9 +92,25 @@ TEST(Brimlow, theDefaultsStandAfterSetUp)
 	    {"RenderLayersToImage:multisampling", "\"4\""},
 	    {"MakeTextLayer:text", "\"Hello World!\""},
 	    {"PublishedOutputs:outputImage", "null"},
+	    {"HoldValue:update", "null"}, // event-only: no value
 	};
 	for (auto &[port, value] : cases)
 		EXPECT_EQ(portValue(session, port), value) << port;
+	session->stop();
+}
+
+// What a host reads from a published input it can set again, the texts of infinite and NaN reals
+// included.
+TEST(Brimlow, aPublishedInputTakesBackTheTextItGives)
+{
+	JexTestSession session;
+	for (const char *value : {"1e400", "\"-inf\"", "\"nan\"", "2.5"}) {
+		session->setPublishedInput("time", value);
+		std::string written = portValue(session, "PublishedInputs:time");
+		session->setPublishedInput("time", written);
+		EXPECT_EQ(portValue(session, "PublishedInputs:time"), written) << value;
+	}
+	EXPECT_EQ(portValue(session, "PublishedInputs:time"), "2.5");
 	session->stop();
 }
 
@@ -173,7 +189,6 @@ TEST(Brimlow, malformedValuesAreRefusedAndChangeNothing)
 	    {"{\"type\":\"setPublishedInput\",\"name\":\"URL\",\"value\":\"{\\\"a\\\":\"}", "isn't a value's text form"},
 	    {"{\"type\":\"setPublishedInput\",\"name\":\"depth\",\"value\":\"1\"}", "No published input is named"},
 	    {"{\"type\":\"setInputPort\",\"port\":\"HoldValue:update\",\"value\":\"1\"}", "carries events only"},
-	    {"{\"type\":\"getPort\",\"port\":\"HoldValue:update\",\"serialization\":1}", "carries events only"},
 	    {"{\"type\":\"setInputPort\",\"port\":\"Nowhere:value\",\"value\":\"1\"}", "No port is named"},
 	};
 	for (auto &[request, error] : refused) {

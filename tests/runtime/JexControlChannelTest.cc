@@ -55,6 +55,7 @@ TEST(JexControlChannel, portValuesInEachSerialization)
 	    {R"("type":"getPublishedInput","name":"label","serialization":1)", "\"n=\""},
 	    {R"("type":"getPort","port":"Describe:number","serialization":1)", "10"},
 	    {R"("type":"getPort","port":"PublishedInputs:numberOut","serialization":0)", "5"},
+	    {R"("type":"getPort","port":"Double:refresh","serialization":1)", "null"},
 	};
 	for (const Case &c : cases)
 		EXPECT_EQ(JexTestJson_text(JexTestJson_parse(session->request("{" + c.request + "}")).get(), "value"), c.value)
@@ -115,15 +116,13 @@ TEST(JexControlChannel, malformedRequestsAreRefusedAndChangeNothing)
 	    {R"({"type":"getPublishedOutput","name":"doubled","serialization":3})",
 	     "'getPublishedOutput' needs 'serialization': 0 (summary), 1 (string) or 2 (interprocess)"},
 	    {R"({"type":"getPublishedOutput","name":"number","serialization":1})", "No published output is named 'number'"},
-	    {R"({"type":"getPort","port":"Double:refresh","serialization":1})",
-	     "Port 'Double:refresh' carries events only and has no value"},
 	    {R"({"type":"setTelemetry"})", "'setTelemetry' needs 'portData' or 'nodeExecution'"},
 	    {R"({"type":"setTelemetry","portData":"some"})",
 	     "'portData' must be \"none\", \"all\" or a list of port identifiers"},
 	    {R"({"type":"setTelemetry","portData":["Nowhere:x"]})", "No port is named 'Nowhere:x'"},
 	    {R"({"type":"setTelemetry","nodeExecution":"yes"})", "'nodeExecution' must be true or false"},
 	    {std::string(17 << 20, ' '), "The request is larger than the 16 MiB a request may be"},
-	    {R"({"type":"hello","deep":)" + std::string(40, '[') + std::string(40, ']') + "}",
+	    {R"({"type":"hello","deep":)" + std::string(1100, '[') + std::string(1100, ']') + "}",
 	     "The request isn't JSON: nesting too deep"},
 	    {R"({"type":"fireEvent","names":[)" + repeated("\"number\"", 4097) + "]}",
 	     "'names' lists more than 4096 inputs"},

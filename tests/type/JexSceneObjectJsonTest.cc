@@ -161,6 +161,7 @@ TEST(JexSceneObjectJsonTest, ReaderAppliesEachKindsRules)
 	     [](JexSceneObject o) {
 		     EXPECT_STREQ(JexSceneObject_getText(o), "hi");
 		     EXPECT_TRUE(std::isinf(JexSceneObject_getTextWrapWidth(o)));
+		     EXPECT_TRUE(JexFont_areEqual(JexSceneObject_getTextFont(o), JexFont_makeDefault()));
 	     }},
 	    {R"({"type":"group","childObjects":[{"type":"light-ambient","lightBrightness":0.5},{"type":"empty"}]})",
 	     [](JexSceneObject o) {
@@ -179,6 +180,37 @@ TEST(JexSceneObjectJsonTest, ReaderAppliesEachKindsRules)
 	for (const char *none : {"{}", R"({"type":"empty"})", R"({"type":"cube"})", R"({"type":1})", "[1]", "not json"})
 		EXPECT_EQ(JexSceneObject_makeFromString(none), nullptr) << none;
 	EXPECT_EQ(JexSceneObject_makeFromJson(nullptr), nullptr);
+}
+
+// Numbers that are NaN or infinite are written as texts a strict JSON reader takes, and read back.
+TEST(JexSceneObjectJsonTest, NonFiniteNumbersAreWrittenAsTexts)
+{
+	Held camera(
+	    JexSceneObject_makePerspectiveCamera(JexText_make("p"), JexTransform_makeIdentity(), NAN, INFINITY, -INFINITY));
+	Held light(JexSceneObject_makePointLight(JexColor{1, 1, 1, 1}, NAN, JexPoint3d{0, 0, 0}, INFINITY, 0.5f));
+	std::string cameraText = stringOf(camera), lightText = stringOf(light);
+	for (const char *bare : {"NaN", "Infinity"}) {
+		EXPECT_EQ(cameraText.find(bare), std::string::npos) << cameraText;
+		EXPECT_EQ(lightText.find(bare), std::string::npos) << lightText;
+	}
+	Held readCamera(readBack(camera)), readLight(readBack(light));
+	EXPECT_TRUE(std::isnan(JexSceneObject_getCameraFieldOfView(readCamera)));
+	EXPECT_EQ(JexSceneObject_getCameraDistanceMin(readCamera), INFINITY);
+	EXPECT_EQ(JexSceneObject_getCameraDistanceMax(readCamera), -INFINITY);
+	EXPECT_TRUE(std::isnan(JexSceneObject_getLightBrightness(readLight)));
+	EXPECT_EQ(JexSceneObject_getLightRange(readLight), INFINITY);
+}
+
+// A tree nested more deeply than a JSON reader's usual 32 levels reads back whole.
+TEST(JexSceneObjectJsonTest, DeepTreesReadBack)
+{
+	JexSceneObject tree = JexSceneObject_makeQuad(nullptr, JexPoint3d{0, 0, 0}, JexPoint3d{0, 0, 0}, 1, 1);
+	for (int level = 0; level < 200; ++level)
+		tree = group({tree}, level + 1);
+	Held held(tree);
+	Held read(readBack(tree));
+	ASSERT_NE(static_cast<JexSceneObject>(read), nullptr);
+	EXPECT_EQ(stringOf(read), stringOf(tree));
 }
 
 TEST(JexSceneObjectJsonTest, ReadingLeavesNothingBehind)

@@ -238,6 +238,15 @@ TEST(JexSceneObjectTest, LastReleaseFreesTheTreeWhateverTheKindBecame)
 	EXPECT_EQ(JexSceneObject_getChildObjects(root), nullptr);
 	JexSceneObject_release(root);
 	EXPECT_EQ(JexHeap_countLiveBlocks("so"), before);
+
+	// However deep the tree, its last release frees all of it (without a stack per level).
+	JexSceneObject deep = JexSceneObject_makeEmpty();
+	for (int level = 0; level < 200000; ++level)
+		deep = group({deep}, 0);
+	JexSceneObject_retain(deep);
+	EXPECT_EQ(JexHeap_countLiveBlocks("so"), before + 200001);
+	JexSceneObject_release(deep);
+	EXPECT_EQ(JexHeap_countLiveBlocks("so"), before);
 }
 
 } // namespace
