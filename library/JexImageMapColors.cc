@@ -14,16 +14,16 @@ const char *JexImageMapColors__moduleDetails =
 namespace {
 
 // Half a strip pixel in from either end, so the strip's first and last colours are reached. No
-// strip (no colours): the pixel keeps its colour.
+// strip (no colours): the pixel keeps its colour. The image is sampled through the image macros,
+// so the program is compiled for its texture target, 2D or rectangle.
 const char *mapColorsFragment = R"glsl(#version 120
-uniform sampler2D image;
+//uniform JexImage image;
 uniform sampler2D gradientStrip;
 uniform float gradientCount;
 uniform float amount;
-varying vec2 fragmentTextureCoordinate;
 void main()
 {
-	vec4 orig = texture2D(image, fragmentTextureCoordinate);
+	vec4 orig = IMG_NORM_PIXEL(image, fragmentTextureCoordinate);
 	vec4 color = orig;
 	if (gradientCount >= 1.) {
 		float lum = dot(orig.rgb, vec3(.299, .587, .114)) / orig.a;
@@ -73,9 +73,8 @@ JexImage JexImage_mapColors(JexImage image, JexList_JexColor colors, double amou
 	if (!colors)
 		return image;
 	JexImage strip = makeStrip(colors);
-	JexShader shader = JexShader_make("Map Image Colors Shader");
+	JexShader shader = JexShader_makeFromFile(JexShaderFile("Map Image Colors Shader", "", "", mapColorsFragment));
 	JexShader_retain(shader);
-	JexShader_addSource(shader, JexMesh_IndividualTriangles, nullptr, nullptr, mapColorsFragment);
 	JexShader_setUniform_JexImage(shader, "image", image);
 	JexShader_setUniform_JexImage(shader, "gradientStrip", strip);
 	JexShader_setUniform_JexReal(shader, "gradientCount", strip ? strip->pixelsWide : 0);

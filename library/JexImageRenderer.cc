@@ -170,6 +170,22 @@ JexImage renderAndRelease(JexShader shader, unsigned long width, unsigned long h
 	return image;
 }
 
+// The stock shader that draws the image from its own texture target: one maker samples a 2D
+// texture, the other a rectangle texture. NULL, logged, for any other target.
+template <typename Argument>
+JexShader shaderForTarget(JexImage image, JexShader (*make2d)(JexImage, Argument),
+                          JexShader (*makeRectangle)(JexImage, Argument), Argument argument)
+{
+	if (image->glTextureTarget == GL_TEXTURE_RECTANGLE)
+		return makeRectangle(image, argument);
+	if (image->glTextureTarget == GL_TEXTURE_2D)
+		return make2d(image, argument);
+	char *name = JexGl_stringForConstant((GLenum)image->glTextureTarget);
+	JEX_LOG("Error: Unknown glTextureTarget %s", name);
+	free(name);
+	return nullptr;
+}
+
 } // namespace
 
 extern "C" {
@@ -241,17 +257,10 @@ JexImage JexImage_makeCopy(JexImage image, bool flip, unsigned long pixelsWide, 
 {
 	if (!image)
 		return nullptr;
-	JexShader shader = nullptr;
-	if (image->glTextureTarget == GL_TEXTURE_RECTANGLE)
-		shader = JexShader_makeGlTextureRectangleAlphaPassthruShader(image, flip);
-	else if (image->glTextureTarget == GL_TEXTURE_2D)
-		shader = JexShader_makeUnlitAlphaPassthruImageShader(image, flip);
-	else {
-		char *name = JexGl_stringForConstant((GLenum)image->glTextureTarget);
-		JEX_LOG("Error: Unknown glTextureTarget %s", name);
-		free(name);
+	JexShader shader = shaderForTarget(image, JexShader_makeUnlitAlphaPassthruImageShader,
+	                                   JexShader_makeGlTextureRectangleAlphaPassthruShader, flip);
+	if (!shader)
 		return nullptr;
-	}
 	JexShader_retain(shader);
 	if (forceAlpha)
 		JexShader_setTransparent(shader, true);
@@ -263,7 +272,10 @@ JexImage JexImage_makeGlTextureRectangleCopy(JexImage image)
 {
 	if (!image)
 		return nullptr;
-	JexShader shader = JexShader_makeUnlitImageShader(image, 1);
+	JexShader shader =
+	    shaderForTarget(image, JexShader_makeUnlitImageShader, JexShader_makeGlTextureRectangleShader, JexReal(1));
+	if (!shader)
+		return nullptr;
 	JexShader_retain(shader);
 	uint32_t internalFormat = 0;
 	GLuint texture = JexImageRenderer_draw_internal(shader, image->pixelsWide, image->pixelsHigh,

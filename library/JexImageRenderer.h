@@ -53,7 +53,7 @@ JexImage JexImage_makeColorImage(JexColor color, unsigned long pixelsWide, unsig
 // target other than 2D and rectangle (logged).
 JexImage JexImage_makeCopy(JexImage image, bool flip, unsigned long pixelsWide, unsigned long pixelsHigh,
                            bool forceAlpha);
-// A new image of the same size and colour depth over a rectangle texture; NULL for NULL or when
-// nothing could be drawn.
+// A new image of the same size and colour depth over a rectangle texture; NULL for NULL, for a
+// texture target other than 2D and rectangle (logged), or when nothing could be drawn.
 JexImage JexImage_makeGlTextureRectangleCopy(JexImage image);
 }

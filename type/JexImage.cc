@@ -145,22 +145,19 @@ unsigned char *download(CGLContextObj context, JexImage image, const DownloadFor
 		JEX_LOG("Error: Couldn't allocate %lu bytes.", bytes);
 		return nullptr;
 	}
-	if (bytes >= 4)
-		memcpy(buffer, "Jex", 4);
 	bool packed = rowBytes % 4 != 0;
 	if (packed)
 		gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+	// The context writes the whole buffer whenever the read succeeds, so GL's own error is the
+	// verdict, not the buffer's bytes; only the read's error counts, not one left pending before.
+	JexGlContext_clearErrors(context);
 	gl.GetTexImage(target, 0, format.format, format.type, buffer);
+	GLenum error = gl.GetError();
 	gl.BindTexture(target, 0);
 	if (packed)
 		gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
-	if (bytes > 3 && memcmp(buffer, "Jex", 3) == 0) {
-		GLenum error = gl.GetError();
-		if (error)
-			JEX_LOG("OpenGL Error: %d", error);
-		else
-			JEX_LOG("Warning: glGetTexImage() says it was successful, but it didn't actually copy any data.  This "
-			        "might happen if the input texture has an IOSurface bound to it.");
+	if (error) {
+		JEX_LOG("OpenGL Error: %d", error);
 		free(buffer);
 		return nullptr;
 	}

@@ -39,9 +39,11 @@ IOSurfaceRef lookUp(const Form &form)
 	return surface;
 }
 
-// With the texture bound as a rectangle texture: gives it the surface's pixels.
-bool texImageSurface(const JexGlFunctions &gl, IOSurfaceRef surface, const Form &form)
+// With the texture bound as a rectangle texture: gives it the surface's pixels. Only the upload's
+// own error counts, not one that earlier work left pending in the context.
+bool texImageSurface(CGLContextObj context, const JexGlFunctions &gl, IOSurfaceRef surface, const Form &form)
 {
+	JexGlContext_clearErrors(context);
 	gl.PixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(JexSurface_getBytesPerRow(surface) / 4));
 	gl.TexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA, static_cast<GLsizei>(form.pixelsWide),
 	              static_cast<GLsizei>(form.pixelsHigh), 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
@@ -60,7 +62,7 @@ bool bindSurfaceToTexture(CGLContextObj context, GLuint texture, IOSurfaceRef su
 {
 	const JexGlFunctions &gl = *JexGlContext_getFunctions(context);
 	gl.BindTexture(GL_TEXTURE_RECTANGLE, texture);
-	bool bound = texImageSurface(gl, surface, form);
+	bool bound = texImageSurface(context, gl, surface, form);
 	gl.BindTexture(GL_TEXTURE_RECTANGLE, 0);
 	gl.Flush();
 	return bound;

@@ -9,6 +9,7 @@
 #include "JexIoSurfacePool.h"
 #include "JexJsonText.h"
 #include "JexLog.h"
+#include "JexReal.h"
 #include "JexShader.h"
 #include "JexText.h"
 
@@ -115,7 +116,7 @@ JexImage JexImage_makeFromJsonWithDimensions(struct json_object *js, unsigned in
 	auto id = static_cast<IOSurfaceID>(json_object_get_int(member));
 	double scaleFactor = 1;
 	if (json_object *scale = nullptr; json_object_object_get_ex(js, "scaleFactor", &scale))
-		scaleFactor = json_object_get_double(scale);
+		scaleFactor = JexReal_makeFromJson(scale);
 	JexImage copy = nullptr;
 	JexGlContext_perform([&](CGLContextObj context) {
 		copy = copySurface(context, id, pixelsWide, pixelsHigh, requestedPixelsWide, requestedPixelsHigh);
@@ -156,7 +157,8 @@ struct json_object *JexImage_getInterprocessJson(const JexImage image)
 	json_object_object_add(js, "ioSurface", json_object_new_int(static_cast<int32_t>(id)));
 	json_object_object_add(js, "pixelsWide", json_object_new_int64(static_cast<int64_t>(image->pixelsWide)));
 	json_object_object_add(js, "pixelsHigh", json_object_new_int64(static_cast<int64_t>(image->pixelsHigh)));
-	json_object_object_add(js, "scaleFactor", json_object_new_double(image->scaleFactor));
+	// A real's JSON form: a scale factor that isn't finite is written as a string, not as bare NaN.
+	json_object_object_add(js, "scaleFactor", JexReal_getJson(image->scaleFactor));
 	return js;
 }
 

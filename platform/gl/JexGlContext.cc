@@ -28,6 +28,9 @@ namespace {
 
 std::atomic<const JexGlFunctions *> swappedFunctions{nullptr};
 
+// GL keeps at most one pending error per kind; the bound stops a lost context from looping.
+constexpr int maximumPendingErrors = 8;
+
 const JexGlFunctions &functions()
 {
 	const JexGlFunctions *swapped = swappedFunctions.load();
@@ -280,8 +283,7 @@ void JexGlContext_checkErrorF(CGLContextObj context, const char *file, unsigned 
 {
 	if (!context)
 		return;
-	// GL keeps at most one pending error per kind; the bound stops a lost context from looping.
-	for (int i = 0; i < 8; ++i) {
+	for (int i = 0; i < maximumPendingErrors; ++i) {
 		GLenum error = functions().GetError();
 		if (error == GL_NO_ERROR)
 			return;
@@ -295,6 +297,15 @@ void JexGlContext_checkErrorF(CGLContextObj context, const char *file, unsigned 
 		                                                               : "unknown";
 		JexLog(file, line, function, "OpenGL error 0x%04x (%s)", error, name);
 	}
+}
+
+void JexGlContext_clearErrors(CGLContextObj context)
+{
+	if (!context)
+		return;
+	for (int i = 0; i < maximumPendingErrors; ++i)
+		if (functions().GetError() == GL_NO_ERROR)
+			return;
 }
 
 const JexGlFunctions *JexGlContext_getFunctions(CGLContextObj)

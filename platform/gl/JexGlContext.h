@@ -34,6 +34,9 @@ int JexGlContext_getMaximumSupportedMultisampling(CGLContextObj context);
 int JexGlContext_getMaximumTextureSize(CGLContextObj context, GLenum target);
 // Logs each pending GL error, as coming from the given source position.
 void JexGlContext_checkErrorF(CGLContextObj context, const char *file, unsigned int line, const char *function);
+// Drops every pending GL error, so that the glGetError after a call speaks of that call alone and
+// not of earlier, unrelated work in the context.
+void JexGlContext_clearErrors(CGLContextObj context);
 
 const JexGlFunctions *JexGlContext_getFunctions(CGLContextObj context);
 // Swaps the table that every context hands out (NULL: the real one); returns the previous table.

@@ -23,11 +23,19 @@ JexImage whiteAndTranslucent()
 TEST(JexImageMapColors, AmountZeroKeepsOpaquePixelsAndMultipliesTranslucentOnesByAlpha)
 {
 	JexImage image = whiteAndTranslucent();
+	JexImage rectangle = JexImage_makeGlTextureRectangleCopy(image);
+	ASSERT_NE(rectangle, nullptr);
+	JexImage_retain(rectangle);
 	JexList_JexColor colors = JexListCreateWithCount_JexColor(1, JexColor{1, 0, 0, 1});
-	JexImage result = JexImage_mapColors(image, colors, 0);
-	ASSERT_NE(result, nullptr);
-	expectNear(pixel(result, 0, 0), {255, 255, 255, 255});
-	expectNear(pixel(result, 1, 0), {32, 32, 32, 64});
+	// Over a 2D texture and over a rectangle texture alike.
+	for (JexImage source : {image, rectangle}) {
+		SCOPED_TRACE(source == image ? "2D texture" : "rectangle texture");
+		JexImage result = JexImage_mapColors(source, colors, 0);
+		ASSERT_NE(result, nullptr);
+		expectNear(pixel(result, 0, 0), {255, 255, 255, 255});
+		expectNear(pixel(result, 1, 0), {32, 32, 32, 64});
+	}
+	JexImage_release(rectangle);
 	JexImage_release(image);
 }
 

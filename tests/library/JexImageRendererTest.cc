@@ -203,6 +203,13 @@ TEST(JexImageRenderer, CopiesFlipResizeAndKeepAlphaWhenAsked)
 	EXPECT_EQ(back->glTextureTarget, (uint64_t)GL_TEXTURE_2D);
 	expectNear(pixel(back, 1, 1), {0, 0, 255, 255});
 	EXPECT_EQ(JexImage_makeCopy(nullptr, false, 0, 0, false), nullptr);
+
+	// A rectangle copy of a rectangle image samples it as one, the right way up.
+	JexImage twice = JexImage_makeGlTextureRectangleCopy(JexImage_makeGlTextureRectangleCopy(source));
+	ASSERT_NE(twice, nullptr);
+	EXPECT_EQ(twice->glTextureTarget, (uint64_t)GL_TEXTURE_RECTANGLE);
+	expectNear(pixel(twice, 0, 0), {0, 0, 255, 255});
+	expectNear(pixel(twice, 1, 1), {255, 0, 0, 255});
 	JexImage_release(source);
 }
 

@@ -38,6 +38,16 @@ inline JexImage imageOfPixels(const unsigned char *bgra, unsigned long width, un
 	return JexImage_makeFromBuffer(copy, GL_BGRA, width, height, JexImageColorDepth_8, [](void *p) { free(p); });
 }
 
+// Leaves a GL error pending in the library's context, as earlier unrelated work may: GL refuses to
+// repeat a rectangle texture (GL_INVALID_ENUM).
+inline void leaveGlErrorPending()
+{
+	JexImage rectangle = JexImage_makeGlTextureRectangleCopy(JexImage_makeColorImage(JexColor{1, 1, 1, 1}, 1, 1));
+	JexImage_retain(rectangle);
+	JexImage_setWrapMode(rectangle, JexImageWrapMode_Repeat);
+	JexImage_release(rectangle);
+}
+
 struct Held {
 	explicit Held(JexShader shader) : shader(shader) { JexShader_retain(shader); }
 	~Held() { JexShader_release(shader); }

@@ -13,6 +13,7 @@
 
 #include <sys/shm.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -289,6 +290,8 @@ TEST(JexImageJson, HostTexturesReceiveTheSurface)
 	unsigned long w = 0, h = 0;
 	IOSurfaceRef surface = nullptr;
 	GLuint provided = 0;
+	// An error that earlier, unrelated work left pending is not the upload's.
+	JexRenderTest::leaveGlErrorPending();
 	GLuint texture = JexImage_resolveInterprocessJsonUsingTextureProvider(
 	    published.js,
 	    [&](unsigned long width, unsigned long height) {
@@ -306,6 +309,7 @@ TEST(JexImageJson, HostTexturesReceiveTheSurface)
 
 	// The host's own texture at the surface's size, and at half its width: its middle columns.
 	GLuint own = makeRectangleTexture();
+	JexRenderTest::leaveGlErrorPending();
 	EXPECT_TRUE(JexImage_resolveInterprocessJsonUsingClientTexture(published.js, own, wide, high, &surface));
 	finish(surface);
 	EXPECT_EQ(readRectangle(own, wide, high), patternPixels());
@@ -315,6 +319,34 @@ TEST(JexImageJson, HostTexturesReceiveTheSurface)
 	EXPECT_FALSE(JexImage_resolveInterprocessJsonUsingClientTexture(published.js, 0, wide, high, &surface));
 	deleteTexture(texture);
 	deleteTexture(own);
+}
+
+TEST(JexImageJson, NonFiniteScaleFactorsAreWrittenAsRealsAndReadBack)
+{
+	JexImage image = patternImage();
+	JexImage_retain(image);
+	json_tokener *strict = json_tokener_new();
+	json_tokener_set_flags(strict, JSON_TOKENER_STRICT);
+	for (auto [scale, written] : {std::pair{NAN, "\"nan\""}, {INFINITY, "\"inf\""}, {-INFINITY, "\"-inf\""}}) {
+		SCOPED_TRACE(written);
+		image->scaleFactor = scale;
+		std::string text = takeText(JexImage_getInterprocessString(image));
+		EXPECT_NE(text.find(std::string("\"scaleFactor\":") + written), std::string::npos) << text;
+		json_tokener_reset(strict);
+		json_object *parsed = json_tokener_parse_ex(strict, text.c_str(), -1);
+		EXPECT_NE(parsed, nullptr) << "not strict JSON: " << text;
+		json_object_put(parsed);
+		JexImage copy = JexImage_makeFromString(text.c_str());
+		ASSERT_NE(copy, nullptr);
+		JexImage_retain(copy);
+		if (std::isnan(scale))
+			EXPECT_TRUE(std::isnan(copy->scaleFactor)) << copy->scaleFactor;
+		else
+			EXPECT_EQ(copy->scaleFactor, scale);
+		JexImage_release(copy);
+	}
+	json_tokener_free(strict);
+	JexImage_release(image);
 }
 
 TEST(JexImageJson, ListOfImagesGoesOutAsInterprocessForms)

@@ -1,6 +1,7 @@
 #include "JexImage.h"
 
 #include "../gl/JexGlTestSupport.h"
+#include "../library/JexImageRendererTestSupport.h"
 #include "JexGlConstant.h"
 #include "JexHeap.h"
 #include "JexMesh.h"
@@ -173,6 +174,35 @@ TEST(JexImage, CpuCopiesAreCachedPerFormat)
 	EXPECT_TRUE(log.contains("Error: Unknown format GL_RGBA8."));
 	EXPECT_EQ(JexImage_getBuffer(nullptr, GL_BGRA), nullptr);
 	JexImage_release(image);
+}
+
+TEST(JexImage, DownloadsAreJudgedByGlsOwnError)
+{
+	// Downloads as BGR and as BGRA begin with the bytes 'J', 'e', 'x'.
+	std::vector<unsigned char> rgba = {'x', 'e', 'J', 255, 1, 2, 3, 255};
+	JexImage a = upload(rgba, GL_RGBA, 2, 1, 0), b = upload(rgba, GL_RGBA, 2, 1, 0);
+	JexImage_retain(a);
+	JexImage_retain(b);
+	{
+		LogCapture log;
+		JexRenderTest::leaveGlErrorPending();
+		const unsigned char *bgr = JexImage_getBuffer(a, GL_BGR);
+		ASSERT_NE(bgr, nullptr) << "an error left pending by earlier work is not the download's";
+		EXPECT_EQ(std::vector<unsigned char>(bgr, bgr + 6), (std::vector<unsigned char>{'J', 'e', 'x', 3, 2, 1}));
+		EXPECT_TRUE(JexImage_areEqual(a, b));
+		EXPECT_FALSE(log.contains("OpenGL Error"));
+	}
+
+	// A read GL refuses (depth from a colour texture) gives NULL, logged, and caches nothing.
+	ReadbackCounter counter;
+	for (int attempt = 1; attempt <= 2; ++attempt) {
+		LogCapture log;
+		EXPECT_EQ(JexImage_getBuffer(a, GL_DEPTH_COMPONENT16), nullptr);
+		EXPECT_TRUE(log.contains("OpenGL Error: " + std::to_string(GL_INVALID_OPERATION)));
+		EXPECT_EQ(counter.readbacks(), attempt);
+	}
+	JexImage_release(a);
+	JexImage_release(b);
 }
 
 TEST(JexImage, OnePixelLuminanceAndDepthImages)
