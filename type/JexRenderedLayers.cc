@@ -237,8 +237,11 @@ json_object *JexRenderedLayers_getJson(JexRenderedLayers renderedLayers)
 
 char *JexRenderedLayers_getSummary(JexRenderedLayers renderedLayers)
 {
-	return takeFormatted(JexWindowReference_getSummary(renderedLayers->window),
-	                     JexSceneObject_getSummary(renderedLayers->rootSceneObject), renderedLayers);
+	// A missing value reads as the empty record, as it does for the queries.
+	const JexRenderedLayersRecord none{};
+	const JexRenderedLayersRecord &record = renderedLayers ? *renderedLayers : none;
+	return takeFormatted(JexWindowReference_getSummary(record.window),
+	                     JexSceneObject_getSummary(record.rootSceneObject), &record);
 }
 
 JexRenderedLayers JexRenderedLayers_makeFromString(const char *text)

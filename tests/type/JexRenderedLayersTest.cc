@@ -51,6 +51,7 @@ TEST(JexRenderedLayers, AnEmptyRecordHasNoDimensionsNoWindowAndItsForms)
 	JexWindowReference window = JexWindowReference_make(nullptr);
 	EXPECT_FALSE(JexRenderedLayers_getWindow(empty.value, &window));
 	EXPECT_EQ(taken(JexRenderedLayers_getSummary(empty.value)), "0x0<br>No window<br>no object");
+	EXPECT_EQ(taken(JexRenderedLayers_getSummary(nullptr)), "0x0<br>No window<br>no object");
 
 	json_object *js = JexRenderedLayers_getJson(empty.value);
 	EXPECT_EQ(member(js, "rootSceneObject"), nullptr);
