@@ -238,12 +238,14 @@ JexScreen JexScreen_makeFromCGDirectDisplay(uint32_t displayId)
 	return screenOf(JexDisplaySource_getCurrent()->display(displayId).value_or(offline));
 }
 
+// The count changes under the registration lock, so a last disuse and a first use on two threads
+// can't cross: the callback is set exactly while the count is above zero.
 void JexScreen_use(void)
 {
+	std::lock_guard<std::mutex> hold(registrationLock);
 	if (JexScreen_useCount.fetch_add(1) != 0)
 		return;
 	JexApp_init(false);
-	std::lock_guard<std::mutex> hold(registrationLock);
 	registeredSource = JexDisplaySource_getCurrent();
 	registeredSource->setChangeCallback(
 	    [](uint32_t displayId, uint32_t flags) { JexScreen_reconfigurationCallback(displayId, flags, nullptr); });
@@ -251,16 +253,13 @@ void JexScreen_use(void)
 
 void JexScreen_disuse(void)
 {
-	int32_t count = JexScreen_useCount.load();
-	do {
-		if (count == 0) {
-			JEX_LOG("Error: Unbalanced JexScreen_use() / _disuse() calls.");
-			return;
-		}
-	} while (!JexScreen_useCount.compare_exchange_weak(count, count - 1));
-	if (count != 1)
-		return;
 	std::lock_guard<std::mutex> hold(registrationLock);
+	if (JexScreen_useCount.load() == 0) {
+		JEX_LOG("Error: Unbalanced JexScreen_use() / _disuse() calls.");
+		return;
+	}
+	if (JexScreen_useCount.fetch_sub(1) != 1)
+		return;
 	if (registeredSource)
 		registeredSource->setChangeCallback({});
 	registeredSource.reset();

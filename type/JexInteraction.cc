@@ -90,7 +90,7 @@ JexInteraction JexInteraction_makeFromJson(struct json_object *js)
 	if (json_object_object_get_ex(js, "origin", &o))
 		interaction.origin = JexPoint2d_makeFromJson(o);
 	if (json_object_object_get_ex(js, "timestamp", &o))
-		interaction.timestamp = JexReal_makeFromJson(o);
+		interaction.timestamp = json_object_get_double(o);
 	if (json_object_object_get_ex(js, "clickCount", &o))
 		interaction.clickCount = JexInteger_makeFromJson(o);
 	return interaction;

@@ -23,19 +23,47 @@ void report(JexShaderIssues *issues, JexShaderFile::Stage stage, const std::stri
 		JEX_LOG("%s", message.c_str());
 }
 
+bool isImageUniformNamed(const JexShaderUniform &uniform, const std::string &name)
+{
+	return strcmp(uniform.type, "JexImage") == 0 && name == uniform.name;
+}
+
 // The target of the image uniform of exactly that name that holds an image, recorded as the one
-// the program is written for; GL_TEXTURE_2D when there is none.
+// the program is written for; GL_TEXTURE_2D when there is none. That is recorded too (on the
+// uniform of the name, if any), so an image of another target set later has the program rebuilt.
 GLenum targetForImage(JexShader shader, const std::string &name)
 {
 	for (uint32_t i = 0; i < shader->uniformsCount; ++i) {
 		JexShaderUniform &uniform = shader->uniforms[i];
-		if (strcmp(uniform.type, "JexImage") != 0 || name != uniform.name || !uniform.value.reference)
+		if (!isImageUniformNamed(uniform, name) || !uniform.value.reference)
 			continue;
 		GLenum target = ((JexImage)uniform.value.reference)->glTextureTarget;
 		uniform.compiledTextureTarget = target;
 		return target;
 	}
+	for (uint32_t i = 0; i < shader->uniformsCount; ++i)
+		if (isImageUniformNamed(shader->uniforms[i], name)) {
+			shader->uniforms[i].compiledTextureTarget = GL_TEXTURE_2D;
+			break;
+		}
 	return GL_TEXTURE_2D;
+}
+
+bool isIdentifierCharacter(char c)
+{
+	return isalnum((unsigned char)c) || c == '_';
+}
+
+// Where the declaration comment of exactly that image stands ("//uniform JexImage tex" is not
+// the one of "texture"); npos when there is none.
+size_t findImageComment(const std::string &source, const std::string &comment)
+{
+	for (size_t at = source.find(comment); at != std::string::npos; at = source.find(comment, at + 1)) {
+		size_t after = at + comment.size();
+		if (after == source.size() || !isIdentifierCharacter(source[after]))
+			return at;
+	}
+	return std::string::npos;
 }
 
 struct ImageMacro {
@@ -94,7 +122,7 @@ void declareImages(std::string &source, const ImageMap &images, JexShaderFile::S
 {
 	for (const auto &[image, target] : images) {
 		std::string comment = "//uniform JexImage " + image;
-		size_t at = source.find(comment);
+		size_t at = findImageComment(source, comment);
 		if (at == std::string::npos) {
 			report(issues, stage, "Unknown image \"" + image + "\".");
 			continue;

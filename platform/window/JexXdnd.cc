@@ -189,6 +189,8 @@ void handleSelection(const XSelectionEvent &selection, Target &target, JexPlatfo
 	drag.fetched = true;
 	if (selection.property != 0)
 		drag.paths = JexXdnd_pathsFromUriList(readProperty(window->xDisplay(), window->xWindow(), selection.property));
+	// A list that names no local file (web addresses, other hosts) carries no file names after all.
+	drag.hasFileNames = !drag.paths.empty();
 	if (drag.dropPending)
 		deliverDrop(target, window);
 	else

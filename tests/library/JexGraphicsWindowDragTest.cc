@@ -230,20 +230,24 @@ TEST_F(JexGraphicsWindowDragTest, ADragThatLeavesFiresExitedAndOneOutsideTheCont
 
 TEST_F(JexGraphicsWindowDragTest, DragsWithoutFilesOrWithoutListenersAreRefused)
 {
+	// A list naming no local file (a web address, another host's file) carries no file names.
+	const char *noLocalFiles = "http://example.com/a\r\nfile://otherhost/tmp/x\r\n";
 	struct Case {
 		std::vector<std::string> types;
 		bool listening, removed;
+		const char *uris;
 	} cases[] = {
-	    {{"text/plain"}, true, false},
-	    {{"text/uri-list"}, false, false},
-	    {{"text/uri-list"}, true, true},
+	    {{"text/plain"}, true, false, twoFiles},
+	    {{"text/uri-list"}, false, false, twoFiles},
+	    {{"text/uri-list"}, true, true, twoFiles},
+	    {{"text/uri-list"}, true, false, noLocalFiles},
 	};
 	for (const Case &c : cases) {
 		if (c.listening)
 			listen();
 		if (c.removed)
 			drag->removeDragCallbacks(fired<'e'>, fired<'m'>, fired<'c'>, fired<'x'>);
-		XdndSource source(c.types, twoFiles);
+		XdndSource source(c.types, c.uris);
 		Window target = window->xWindow();
 		source.enter(target);
 		source.position(target, originX + 10, originY + 10);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -242,6 +243,26 @@ TEST_F(JexScreenChangeTest, UsersAreCountedAndUnbalancedDisuseIsLogged)
 	JexScreen_use();
 	EXPECT_TRUE(displays.fake->isWatched()) << "the count stayed at 0";
 	JexScreen_disuse();
+}
+
+// A last disuse on one thread and a first use on another can't cross: whoever holds a use finds
+// the changes watched.
+TEST_F(JexScreenChangeTest, UsesAndDisusesFromTwoThreadsKeepTheChangesWatchedWhileUsed)
+{
+	std::atomic<int> unwatched{0};
+	auto user = [&] {
+		for (int i = 0; i < 20000; ++i) {
+			JexScreen_use();
+			if (!displays.fake->isWatched())
+				++unwatched;
+			JexScreen_disuse();
+		}
+	};
+	std::thread first(user), second(user);
+	first.join();
+	second.join();
+	EXPECT_EQ(unwatched, 0);
+	EXPECT_FALSE(displays.fake->isWatched());
 }
 
 } // namespace

@@ -75,6 +75,14 @@ TEST(JexInteraction, ReadingStartsFromTheDefault)
 	EXPECT_EQ(some.clickCount, 2);
 	EXPECT_EQ(some.timestamp, -1);
 	EXPECT_EQ(read("{\"type\": \"Click\"}").type, JexInteractionType_None);
+
+	// The timestamp is read as the JSON library reads a double, the texts of NaN and the
+	// infinities included.
+	const std::pair<const char *, double> timestamps[] = {
+	    {"true", 1}, {"\"12abc\"", 0}, {"\"12\"", 12}, {"\"-inf\"", -INFINITY}, {"[3]", 0}};
+	for (const auto &[json, timestamp] : timestamps)
+		EXPECT_EQ(read(("{\"timestamp\": " + std::string(json) + "}").c_str()).timestamp, timestamp) << json;
+	EXPECT_TRUE(std::isnan(read("{\"timestamp\": \"nan\"}").timestamp));
 }
 
 TEST(JexInteraction, Summary)

@@ -220,4 +220,24 @@ TEST(JexShaderActivate, AnImageThatChangesTargetIsDrawnThroughARecompiledProgram
 	JexShader_setUniform_JexImage(held.shader, "tex", rectangle);
 	expectNear(drawn(held.shader), {0, 0, 255, 255});
 	EXPECT_NE(held.shader->triangleProgram.glProgram.programName, first);
+
+	// Drawn first without an image, the program was written for a 2D one: a rectangle image set
+	// later has it written again.
+	Held late(JexShader_makeFromFile(file));
+	JexShader_setUniform_JexImage(late.shader, "tex", nullptr);
+	drawn(late.shader);
+	JexShader_setUniform_JexImage(late.shader, "tex", rectangle);
+	expectNear(drawn(late.shader), {0, 0, 255, 255});
+}
+
+// A declaration is found by the image's whole name: "tex" is not declared by "texture"'s comment.
+TEST(JexShaderActivate, ImagesWhoseNamesShareABeginningAreEachDeclared)
+{
+	JexShaderFile file("Prefixes", "", "",
+	                   "//uniform JexImage texture;\n//uniform JexImage tex;\nvoid main() { gl_FragColor = "
+	                   "IMG_THIS_PIXEL(tex) * 0.5 + IMG_THIS_PIXEL(texture) * 0.5; }\n");
+	Held held(JexShader_makeFromFile(file));
+	JexShader_setUniform_JexImage(held.shader, "tex", imageOfPixels(red, 2, 2));
+	JexShader_setUniform_JexImage(held.shader, "texture", imageOfPixels(red, 2, 2));
+	expectNear(drawn(held.shader), {255, 0, 0, 255});
 }
