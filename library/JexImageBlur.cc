@@ -16,16 +16,17 @@ const char *JexImageBlur__moduleDetails =
 
 namespace {
 
-// The inset border maps outside 0 … 1 on the input, where an expanded blur sees transparency.
+// The inset border maps outside 0 … 1 on the input, where an expanded blur sees transparency. The
+// image and the mask are sampled through the image macros, so each program is compiled for their
+// texture targets, 2D or rectangle; the weights are always a 2D image.
 #define JEX_BLUR_COMMON                                                                                                \
 	"#version 120\n"                                                                                                   \
 	"#include \"JexGlslAlpha.glsl\"\n"                                                                                 \
 	"#include \"JexGlslRandom.glsl\"\n"                                                                                \
 	"#include \"JexGlslHsl.glsl\"\n"                                                                                   \
-	"varying vec2 fragmentTextureCoordinate;\n"                                                                        \
-	"uniform sampler2D texture;\n"                                                                                     \
+	"//uniform JexImage texture;\n"                                                                                    \
 	"uniform sampler2D gaussianWeights;\n"                                                                             \
-	"uniform sampler2D mask;\n"                                                                                        \
+	"//uniform JexImage mask;\n"                                                                                       \
 	"uniform float aspectRatio;\n"                                                                                     \
 	"uniform float width;\n"                                                                                           \
 	"uniform float height;\n"                                                                                          \
@@ -36,7 +37,7 @@ namespace {
 	"{\n"                                                                                                              \
 	"	if (inset > 0. && (p.x < 0. || p.x > 1. || p.y < 0. || p.y > 1.))\n"                                             \
 	"		return vec4(0.);\n"                                                                                             \
-	"	return JexGlsl_sample(texture, p);\n"                                                                            \
+	"	return IMG_NORM_PIXEL(texture, p);\n"                                                                            \
 	"}\n"                                                                                                              \
 	"vec2 insetCoordinate(vec2 uv)\n"                                                                                  \
 	"{\n"                                                                                                              \
@@ -45,7 +46,7 @@ namespace {
 	"}\n"                                                                                                              \
 	"float maskLightness(vec2 uv)\n"                                                                                   \
 	"{\n"                                                                                                              \
-	"	return JexGlsl_rgbToHsl(texture2D(mask, uv).rgb).z;\n"                                                           \
+	"	return JexGlsl_rgbToHsl(IMG_NORM_PIXEL(mask, uv).rgb).z;\n"                                                      \
 	"}\n"
 
 const char *blurFragment = JEX_BLUR_COMMON R"glsl(
@@ -193,13 +194,17 @@ std::vector<float> linearWeights(double r)
 }
 
 // The standard deviation is 0.6 r; each weight is the bell's area over one pixel. Weights are
-// taken until one falls to a tenth of an 8-bit step, that one included.
+// taken until one falls to a tenth of an 8-bit step, that one included, and at least out to three
+// standard deviations: a wide bell's weights are all that small, and stopping at the first would
+// leave the image unblurred. The shader divides by the sum of the weights it takes, so the longer
+// tail doesn't darken anything.
 std::vector<float> gaussianWeights(double r)
 {
-	double k = 1 / (r * 0.6 * std::sqrt(2.));
+	double sigma = r * 0.6;
+	double k = 1 / (sigma * std::sqrt(2.));
 	JexList_JexReal list = JexListCreate_JexReal();
 	JexRetain(list);
-	for (double previous = 1, i = 0; previous > 0.1 / 255; ++i) {
+	for (double previous = 1, i = 0; (previous > 0.1 / 255 || i - 1 < 3 * sigma) && i < maximumWeightCount; ++i) {
 		previous = (std::erf(k * (i + 0.5)) - std::erf(k * (i - 0.5))) * 0.5;
 		JexListAppendValue_JexReal(list, previous);
 	}
@@ -283,8 +288,7 @@ bool isBelowThreshold(JexImage image, double radius)
 
 JexShader makeShader(const char *name, const char *fragment)
 {
-	JexShader shader = JexShader_make(name);
-	JexShader_addSource(shader, JexMesh_IndividualTriangles, nullptr, nullptr, fragment);
+	JexShader shader = JexShader_makeFromFile(JexShaderFile(name, "", "", fragment));
 	JexShader_retain(shader);
 	return shader;
 }

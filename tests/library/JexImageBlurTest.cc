@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -98,6 +100,10 @@ TEST(JexImageBlur, WeightsForEachKindAndRadius)
 	}
 	for (auto [r, count] : {std::pair{2., 6u}, {5., 12u}, {10., 21u}})
 		EXPECT_EQ(weightsOf(JexImageBlurType_Gaussian, r).size(), count) << "r " << r;
+	// A wide bell's weights all lie below a tenth of an 8-bit step: they still reach three
+	// standard deviations (0.6 r each), up to the limit.
+	for (auto [r, count] : {std::pair{1000., 1801u}, {2000., 3601u}, {1e9, 16384u}})
+		EXPECT_EQ(weightsOf(JexImageBlurType_Gaussian, r).size(), count) << "r " << r;
 	EXPECT_EQ(weightsOf(JexImageBlurType_Linear, 1e9).size(), 16384u);
 	EXPECT_TRUE(weightsOf(JexImageBlurType_Box, 0).empty());
 }
@@ -144,6 +150,91 @@ TEST(JexImageBlur, SharpEdgeBecomesARamp)
 	JexImage_retain(back);
 	expectRow(row(back, 2), {0, 0, 0, 0, 0, 0, 0, 0, 85, 170, 255, 255, 255, 255, 255, 255}, 1);
 	JexImage_release(back);
+	JexImage_release(edge);
+}
+
+// A blur reads its image and its mask whatever their texture target: a rectangle texture blurs as
+// the 2D texture of the same pixels does.
+TEST(JexImageBlur, RectangleTexturesBlurAsTwoDimensionalOnesDo)
+{
+	HeldBlur held;
+	JexImage edge = edgeImage(16, 4, 8);
+	JexImage_retain(edge);
+	JexImage rectangle = JexImage_makeGlTextureRectangleCopy(edge);
+	ASSERT_NE(rectangle, nullptr);
+	JexImage_retain(rectangle);
+	JexImage white = JexImage_makeColorImage(JexColor{1, 1, 1, 1}, 16, 4);
+	JexImage_retain(white);
+	JexImage whiteRectangle = JexImage_makeGlTextureRectangleCopy(white);
+	ASSERT_NE(whiteRectangle, nullptr);
+	JexImage_retain(whiteRectangle);
+
+	struct Case {
+		const char *name;
+		std::function<JexImage(JexImage image, JexImage mask)> blur;
+	} cases[] = {
+	    {"Gaussian", [](JexImage i, JexImage) { return JexImage_blur(i, 2); }},
+	    {"disc",
+	     [&](JexImage i, JexImage) {
+		     return JexImageBlur_blur(held.blur, i, nullptr, JexImageBlurType_Disc, false, 2, 1);
+	     }},
+	    {"directional box",
+	     [&](JexImage i, JexImage) {
+		     return JexImageBlur_blurDirectionally(held.blur, i, nullptr, JexImageBlurType_Box, false, false, 2, 1, 0);
+	     }},
+	    // A white mask keeps the full radius; one read as black would leave the edge sharp.
+	    {"masked box",
+	     [&](JexImage i, JexImage m) { return JexImageBlur_blur(held.blur, i, m, JexImageBlurType_Box, false, 2, 1); }},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		JexImage expected = c.blur(edge, white);
+		ASSERT_NE(expected, nullptr);
+		JexImage_retain(expected);
+		std::vector<int> ramp = row(expected, 1);
+		EXPECT_TRUE(std::any_of(ramp.begin(), ramp.end(), [](int red) { return red > 0 && red < 255; }))
+		    << "the 2D image blurs";
+		for (auto [image, mask] : {std::pair{rectangle, white}, {edge, whiteRectangle}, {rectangle, whiteRectangle}}) {
+			JexImage blurred = c.blur(image, mask);
+			ASSERT_NE(blurred, nullptr);
+			JexImage_retain(blurred);
+			for (unsigned long y : {0ul, 3ul})
+				expectRow(row(blurred, y), ramp, 1);
+			JexImage_release(blurred);
+		}
+		JexImage_release(expected);
+	}
+	JexImage_release(whiteRectangle);
+	JexImage_release(white);
+	JexImage_release(rectangle);
+	JexImage_release(edge);
+}
+
+// However wide the bell, a Gaussian blur spreads an edge as a box blur of the same radius does, and
+// an opaque flat image stays as it was.
+TEST(JexImageBlur, WideGaussianBlursSpreadWithoutDarkening)
+{
+	HeldBlur held;
+	JexImage edge = edgeImage(16, 4, 8);
+	JexImage_retain(edge);
+	JexImage flat = JexImage_makeColorImage(JexColor{0.2f, 0.6f, 1, 1}, 8, 4);
+	JexImage_retain(flat);
+	for (JexImageBlurType type : {JexImageBlurType_Gaussian, JexImageBlurType_Box}) {
+		SCOPED_TRACE("type " + std::to_string(type));
+		// Far wider than the image: every column sees about as much black as white.
+		JexImage spread = JexImageBlur_blur(held.blur, edge, nullptr, type, false, 2000, 1);
+		ASSERT_NE(spread, nullptr);
+		JexImage_retain(spread);
+		expectRow(row(spread, 1), std::vector<int>(16, 128), 3);
+		JexImage_release(spread);
+		JexImage kept = JexImageBlur_blur(held.blur, flat, nullptr, type, false, 2000, 1);
+		ASSERT_NE(kept, nullptr);
+		JexImage_retain(kept);
+		for (auto [x, y] : {std::pair{0ul, 0ul}, {7ul, 3ul}})
+			JexRenderTest::expectNear(JexRenderTest::pixel(kept, x, y), JexRenderTest::pixel(flat, 0, 0));
+		JexImage_release(kept);
+	}
+	JexImage_release(flat);
 	JexImage_release(edge);
 }
 
