@@ -78,16 +78,15 @@ void measureLines(const JexTextLayout *layout, JexFont font, bool includeTrailin
 	d->lineBounds = static_cast<JexRectangle *>(calloc(lineCount, sizeof(JexRectangle)));
 	d->charAdvances = static_cast<double *>(calloc(charCount, sizeof(double)));
 	Box r{0, 0, 0, 0};
+	std::vector<double> offsets;
 	for (uint32_t i = 0; i < lineCount; ++i) {
 		uint32_t location, length;
 		JexTextLayout_getLineRange(layout, i, &location, &length);
 		d->lineCharCounts[i] = length;
-		double offset = JexTextLayout_getOffsetForIndex(layout, i, location);
-		for (uint32_t j = location; j < location + length; ++j) {
-			double next = JexTextLayout_getOffsetForIndex(layout, i, j + 1);
-			d->charAdvances[j] = next - offset;
-			offset = next;
-		}
+		offsets.resize(size_t(length) + 1);
+		JexTextLayout_getLineOffsets(layout, i, offsets.data());
+		for (uint32_t j = 0; j < length; ++j)
+			d->charAdvances[location + j] = offsets[j + 1] - offsets[j];
 		double inkX, inkWidth;
 		JexTextLayout_getLineInkBounds(layout, i, &inkX, &inkWidth);
 		d->lineWidths[i] = inkWidth;

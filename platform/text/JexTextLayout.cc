@@ -123,6 +123,7 @@ struct JexTextLayout {
 	JexTextFontMetrics metrics{0, 0, 0};
 	std::vector<uint32_t> utf16AtByte; // meaningful at the first byte of each character, and at the end
 	std::vector<uint32_t> byteAtUtf16; // both halves of a surrogate pair give the character's first byte
+	std::vector<uint32_t> charAtByte;  // as utf16AtByte, counting characters (Pango's log attributes)
 	std::vector<PangoLayoutLine *> lines;
 	std::vector<uint32_t> lineEnds; // byte after each line's break (the next line's start)
 };
@@ -132,10 +133,12 @@ namespace {
 void indexCodeUnits(JexTextLayout &l)
 {
 	l.utf16AtByte.assign(l.text.size() + 1, 0);
-	uint32_t unit = 0;
-	for (const char *p = l.text.c_str(); *p; p = g_utf8_next_char(p)) {
+	l.charAtByte.assign(l.text.size() + 1, 0);
+	uint32_t unit = 0, character = 0;
+	for (const char *p = l.text.c_str(); *p; p = g_utf8_next_char(p), ++character) {
 		uint32_t byte = uint32_t(p - l.text.c_str());
 		l.utf16AtByte[byte] = unit;
+		l.charAtByte[byte] = character;
 		l.byteAtUtf16.push_back(byte);
 		if (g_utf8_get_char(p) > 0xFFFF) {
 			l.byteAtUtf16.push_back(byte);
@@ -144,6 +147,7 @@ void indexCodeUnits(JexTextLayout &l)
 		++unit;
 	}
 	l.utf16AtByte[l.text.size()] = unit;
+	l.charAtByte[l.text.size()] = character;
 	l.byteAtUtf16.push_back(uint32_t(l.text.size()));
 }
 
@@ -176,6 +180,122 @@ double offsetForByte(const PangoLayoutLine *line, int byte)
 	int x = 0;
 	pango_layout_line_index_to_x(const_cast<PangoLayoutLine *>(line), byte, FALSE, &x);
 	return fromPangoUnits(x);
+}
+
+// A run of one line: its glyphs, its left edge and width in the line, and its clusters in logical
+// order (Pango units; cluster starts are bytes from the run's start).
+struct LineRun {
+	const PangoLayoutRun *run;
+	int x, width;
+	std::vector<int> clusterStarts, clusterStartXs;
+};
+
+bool isRightToLeft(const LineRun &r)
+{
+	return r.run->item->analysis.level % 2;
+}
+
+// The clusters of a run in logical order, each with its leading edge: its left in a left-to-right
+// run, its right in a right-to-left one.
+void findClusters(LineRun &r)
+{
+	const PangoGlyphString *glyphs = r.run->glyphs;
+	bool rightToLeft = isRightToLeft(r);
+	int x = rightToLeft ? r.width : 0;
+	for (int n = 0; n < glyphs->num_glyphs; ++n) {
+		int i = rightToLeft ? glyphs->num_glyphs - 1 - n : n;
+		if (r.clusterStarts.empty() || r.clusterStarts.back() != glyphs->log_clusters[i]) {
+			r.clusterStarts.push_back(glyphs->log_clusters[i]);
+			r.clusterStartXs.push_back(x);
+		}
+		x += rightToLeft ? -glyphs->glyphs[i].geometry.width : glyphs->glyphs[i].geometry.width;
+	}
+}
+
+// The line's runs in logical order; width receives the line's.
+std::vector<LineRun> lineRuns(const PangoLayoutLine *line, int *width)
+{
+	std::vector<LineRun> runs;
+	*width = 0;
+	for (GSList *item = line->runs; item; item = item->next) {
+		auto *run = static_cast<const PangoLayoutRun *>(item->data);
+		runs.push_back({run, *width, pango_glyph_string_get_width(run->glyphs), {}, {}});
+		findClusters(runs.back());
+		*width += runs.back().width;
+	}
+	std::sort(runs.begin(), runs.end(),
+	          [](const LineRun &a, const LineRun &b) { return a.run->item->offset < b.run->item->offset; });
+	return runs;
+}
+
+// How many cursor positions (characters a caret may stand before) precede each character of the
+// line and its end, by byte from the line's start.
+std::vector<int> cursorsBefore(const JexTextLayout &l, const PangoLayoutLine *line, const PangoLogAttr *attributes)
+{
+	const char *text = l.text.c_str();
+	int start = line->start_index, end = start + line->length;
+	std::vector<int> counts(size_t(end - start) + 1, 0);
+	int count = 0;
+	for (const char *p = text + start; p < text + end; p = g_utf8_next_char(p)) {
+		int byte = int(p - text);
+		counts[size_t(byte - start)] = count;
+		count += attributes[l.charAtByte[size_t(byte)]].is_cursor_position;
+	}
+	counts.back() = count;
+	return counts;
+}
+
+// The caret in the line before the character at byte index of the run (from the run's start),
+// already moved back to a cursor position. Within a cluster holding several cursor positions it
+// lies between the cluster's edges in proportion to those before it. cursors is cursorsBefore of
+// the line starting at lineStart; cluster is where the search for the index's cluster starts, and
+// moves on to it: indices come in increasing order.
+int offsetInRun(const std::vector<int> &cursors, int lineStart, const LineRun &r, int index, size_t &cluster)
+{
+	size_t count = r.clusterStarts.size();
+	if (!count || index < r.clusterStarts[0])
+		return r.x;
+	while (cluster + 1 < count && r.clusterStarts[cluster + 1] <= index)
+		++cluster;
+	bool last = cluster + 1 == count;
+	int64_t startX = r.clusterStartXs[cluster];
+	int64_t endX = !last ? r.clusterStartXs[cluster + 1] : isRightToLeft(r) ? 0 : r.width;
+	int base = r.run->item->offset - lineStart;
+	int clusterEnd = !last ? r.clusterStarts[cluster + 1] : r.run->item->length;
+	int64_t first = cursors[size_t(base + r.clusterStarts[cluster])];
+	int64_t positions = cursors[size_t(base + clusterEnd)] - first;
+	int64_t before = cursors[size_t(base + index)] - first;
+	if (!positions)
+		return r.x + int(startX);
+	return r.x + int(((positions - before) * startX + before * endX) / positions);
+}
+
+// The caret before each character of the line and at its end, by byte from the line's start. A
+// caret inside a grapheme is the grapheme's; the end, like anything outside the runs, is the
+// line's width.
+std::vector<int> caretsByByte(const JexTextLayout &l, const PangoLayoutLine *line)
+{
+	int width;
+	std::vector<LineRun> runs = lineRuns(line, &width);
+	int attributeCount;
+	const PangoLogAttr *attributes = pango_layout_get_log_attrs_readonly(l.layout, &attributeCount);
+	std::vector<int> cursors = cursorsBefore(l, line, attributes);
+	const char *text = l.text.c_str();
+	int start = line->start_index, end = start + line->length;
+	std::vector<int> carets(size_t(end - start) + 1, width);
+	size_t run = 0, cluster = 0;
+	int cursor = start;
+	for (const char *p = text + start; p < text + end; p = g_utf8_next_char(p)) {
+		int byte = int(p - text);
+		if (attributes[l.charAtByte[size_t(byte)]].is_cursor_position)
+			cursor = byte;
+		for (; run < runs.size() && runs[run].run->item->offset + runs[run].run->item->length <= byte; cluster = 0)
+			++run;
+		if (run < runs.size() && runs[run].run->item->offset <= byte)
+			carets[size_t(byte - start)] =
+			    offsetInRun(cursors, start, runs[run], cursor - runs[run].run->item->offset, cluster);
+	}
+	return carets;
 }
 
 } // namespace
@@ -255,6 +375,20 @@ double JexTextLayout_getOffsetForIndex(const JexTextLayout *layout, uint32_t lin
 	std::lock_guard<std::mutex> guard(engineLock());
 	index = std::min<uint32_t>(index, uint32_t(layout->byteAtUtf16.size() - 1));
 	return offsetForByte(layout->lines[line], int(layout->byteAtUtf16[index]));
+}
+
+void JexTextLayout_getLineOffsets(const JexTextLayout *layout, uint32_t line, double *offsets)
+{
+	std::lock_guard<std::mutex> guard(engineLock());
+	const PangoLayoutLine *l = layout->lines[line];
+	std::vector<int> carets = caretsByByte(*layout, l);
+	uint32_t location, length;
+	JexTextLayout_getLineRange(layout, line, &location, &length);
+	for (uint32_t k = 0; k <= length; ++k) {
+		uint32_t index = std::min<uint32_t>(location + k, uint32_t(layout->byteAtUtf16.size() - 1));
+		int byte = std::clamp(int(layout->byteAtUtf16[index]), l->start_index, l->start_index + l->length);
+		offsets[k] = fromPangoUnits(carets[size_t(byte - l->start_index)]);
+	}
 }
 
 void JexTextLayout_getLineInkBounds(const JexTextLayout *layout, uint32_t line, double *x, double *width)

@@ -44,6 +44,9 @@ void JexTextLayout_getLineRange(const JexTextLayout *layout, uint32_t line, uint
 // The distance from the line's origin to the caret before the character at index; indices
 // outside the line give its nearer end.
 double JexTextLayout_getOffsetForIndex(const JexTextLayout *layout, uint32_t line, uint32_t index);
+// The same offset for every index of the line, in one walk of it: offsets receives length + 1
+// values, for the indices from the line's location to location + length.
+void JexTextLayout_getLineOffsets(const JexTextLayout *layout, uint32_t line, double *offsets);
 // The horizontal extent of the line's ink, from its origin (0 and 0 for a line without ink).
 void JexTextLayout_getLineInkBounds(const JexTextLayout *layout, uint32_t line, double *x, double *width);
 // The width of the white space (line break excluded) that ends the line.
