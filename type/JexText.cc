@@ -115,6 +115,13 @@ const uint8_t utf8Automaton[] = {
 static_assert(sizeof utf8Automaton == 256 + 9 * 16);
 const uint8_t utf8Reject = 1;
 
+// The lowercase form of a text for comparing; a text that isn't UTF-8 is itself, so it stays
+// unequal to every text (its case change would be the empty text, equal to "").
+JexText lowercasedIfValid(JexText text)
+{
+	return unitsOf(text) ? JexText_changeCase(text, JexTextCase_Lower) : text;
+}
+
 bool isCSpace(unsigned char c)
 {
 	return c == ' ' || (c >= '\t' && c <= '\r');
@@ -601,11 +608,11 @@ bool JexText_compare(const JexText a, const JexText b, JexTextMatch match)
 	}
 	if (match.caseSensitive)
 		return matchesPlainly(a, b, match.kind);
-	JexText text = JexText_changeCase(a, JexTextCase_Lower);
-	JexText pattern = JexText_changeCase(b, JexTextCase_Lower);
+	JexText text = lowercasedIfValid(a);
+	JexText pattern = lowercasedIfValid(b);
 	bool matches = matchesPlainly(text, pattern, match.kind);
-	releaseTemporary(text, nullptr);
-	releaseTemporary(pattern, nullptr);
+	releaseTemporary(text, a);
+	releaseTemporary(pattern, b);
 	return matches;
 }
 

@@ -216,8 +216,12 @@ std::string fileUrl(const std::string &path)
 	return "file:" + escapePath(real.empty() ? path : real);
 }
 
+// The splitter gives each field's place in 16 bits, so a longer URL can't be split: its fields
+// past 65,535 bytes would come back from the wrong place.
 bool splitUrl(std::string_view url, http_parser_url &parts)
 {
+	if (url.size() > UINT16_MAX)
+		return false;
 	http_parser_url_init(&parts);
 	return http_parser_parse_url(url.data(), url.size(), 0, &parts) == 0;
 }

@@ -173,6 +173,10 @@ TEST(JexTextSearch, Compare)
 	    {"AB", "[[:lower:]]", Re, true, false},
 	    {"abc", "(", Re, true, false}, // doesn't compile: logged, no match
 	    {"abc", "abc", Unknown, true, false},
+	    // Text that isn't UTF-8 equals nothing, whether case counts or not.
+	    {"ab\xFF", "", Eq, false, false},
+	    {"ab\xFF", "ab\xFF", Eq, false, false},
+	    {"ab\xFF", "ab\xFF", Eq, true, false},
 	};
 	for (const Case &c : cases) {
 		HeldText a(c.a), b(c.b);

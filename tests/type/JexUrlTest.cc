@@ -323,6 +323,10 @@ TEST(JexUrl, Parts)
 	for (const char *url : {"", "not a url", "file:///x", "file:/", (const char *)nullptr})
 		EXPECT_FALSE(JexUrl_getParts(url, &scheme, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr))
 		    << (url ? url : "NULL");
+	// Longer than the splitter can index: refused rather than split in the wrong places.
+	for (const std::string &url :
+	     {"http://host/" + std::string(70000, 'a') + "?q=1#f", "file:/" + std::string(70000, 'b') + "?x"})
+		EXPECT_FALSE(JexUrl_getParts(url.c_str(), &scheme, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
 	EXPECT_STREQ(scheme, "untouched");
 }
 
