@@ -142,7 +142,9 @@ JexColor JexColor_makeWithHSLA(double hue, double saturation, double lightness, 
 		return {float(lightness), float(lightness), float(lightness), float(alpha)};
 	hue = std::fmod(hue, 1);
 	float l = clampUnit(lightness), s = clampUnit(saturation);
-	float q = lightness < .5 ? l * (1 + s) : l + s - l * s;
+	// The branch follows the clamped lightness: a NaN lightness is 0 there too (black), not the
+	// lighter branch that would give channels of -1.
+	float q = l < .5f ? l * (1 + s) : l + s - l * s;
 	float p = 2 * l - q;
 	const float third = 1.f / 3;
 	return {hslChannel(p, q, float(hue + third)), hslChannel(p, q, float(hue)), hslChannel(p, q, float(hue - third)),

@@ -502,14 +502,18 @@ JexRectangle JexTransform_transformRectangle(const float matrix[16], JexRectangl
 	double halfWidth = rectangle.size.x / 2., halfHeight = rectangle.size.y / 2.;
 	const float xs[2] = {float(rectangle.center.x - halfWidth), float(rectangle.center.x + halfWidth)};
 	const float ys[2] = {float(rectangle.center.y - halfHeight), float(rectangle.center.y + halfHeight)};
+	// A NaN corner makes the bounds NaN (std::min and std::max would pass it over, and with every
+	// corner NaN leave a size of -inf).
+	auto lower = [](float bound, float value) { return std::isnan(value) || value < bound ? value : bound; };
+	auto upper = [](float bound, float value) { return std::isnan(value) || value > bound ? value : bound; };
 	float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
 	for (float x : xs)
 		for (float y : ys) {
 			JexPoint3d corner = JexTransform_transformPoint(matrix, {x, y, 0});
-			minX = std::min(minX, corner.x);
-			maxX = std::max(maxX, corner.x);
-			minY = std::min(minY, corner.y);
-			maxY = std::max(maxY, corner.y);
+			minX = lower(minX, corner.x);
+			maxX = upper(maxX, corner.x);
+			minY = lower(minY, corner.y);
+			maxY = upper(maxY, corner.y);
 		}
 	return {{float((double(minX) + maxX) / 2), float((double(minY) + maxY) / 2)}, {maxX - minX, maxY - minY}};
 }

@@ -133,6 +133,7 @@ TEST(JexColor, HslaGivesTheStatedColoursAndRoundTrips)
 	expectColor(JexColor_makeWithHSLA(0, 1, .5, 1), {1, 0, 0, 1}, "red");
 	expectColor(JexColor_makeWithHSLA(third, 1, .5, 1), {0, 1, 0, 1}, "green");
 	expectColor(JexColor_makeWithHSLA(2 * third, 1, .5, .25), {0, 0, 1, .25f}, "blue");
+	expectColor(JexColor_makeWithHSLA(.25, 1, NAN, 1), {0, 0, 0, 1}, "a NaN lightness is black");
 
 	std::mt19937 random(7);
 	std::uniform_real_distribution<float> unit(0, 1);

@@ -226,6 +226,14 @@ TEST(JexTransform, MatricesOfTheStatedExamples)
 	Matrix moved = matrixOf(JexTransform_makeEuler({3, 1, 0}, {0, 0, 0}, {2, 1, 1}));
 	r = JexTransform_transformRectangle(moved.m, JexRectangle_make(1, 0, 2, 2));
 	EXPECT_TRUE(JexRectangle_areEqual(r, JexRectangle_make(5, 1, 4, 2)));
+	// A NaN corner makes the bounds NaN rather than dropping out of them.
+	float identity[16];
+	JexTransform_getMatrix(JexTransform_makeIdentity(), identity);
+	for (JexRectangle nan : {JexRectangle_make(NAN, 0, 2, 2), JexRectangle_make(0, 0, NAN, NAN)}) {
+		r = JexTransform_transformRectangle(identity, nan);
+		EXPECT_TRUE(std::isnan(r.center.x) && std::isnan(r.center.y)) << r.center.x << " " << r.center.y;
+		EXPECT_TRUE(std::isnan(r.size.x) && std::isnan(r.size.y)) << r.size.x << " " << r.size.y;
+	}
 
 	expectPoint(JexTransform_transform_JexPoint3d(JexTransform_makeEuler({1, 1, 1}, {0, 0, 0}, {2, 2, 2}), {1, 2, 3}),
 	            {3, 5, 7}, 0, "point");
