@@ -67,9 +67,14 @@ uint64_t dragsMask(JexMouseButton button)
 	return 0;
 }
 
+// A listening may leave some of its triggers out (a node that wants only single clicks): those
+// fire nothing.
 JexMousePositionCallback callbackOf(JexMousePositionTrigger trigger)
 {
-	return [trigger](JexPoint2d point) { trigger(point); };
+	return [trigger](JexPoint2d point) {
+		if (trigger)
+			trigger(point);
+	};
 }
 
 bool isKey(JexGraphicsWindow *window)

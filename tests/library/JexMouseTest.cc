@@ -339,6 +339,22 @@ TEST_F(JexMouseTest, ADoubleClickFiresTheDoubleClickTriggerOnlyAfterTheInterval)
 	EXPECT_EQ(heardNow(), (std::vector<std::string>{"2 " + at(40, 30)}));
 }
 
+TEST_F(JexMouseTest, TriggersLeftOutFireNothing)
+{
+	moveTo(40, 30);
+	JexMouse_startListeningForClicks(mouse, fired<'1'>, nullptr, nullptr, JexMouseButton_Left, window,
+	                                 JexModifierKey_Any);
+	click(Button1);
+	click(Button1);
+	settle();
+	JexMouse_stopListening(mouse);
+	JexMouse_startListeningForPresses(mouse, nullptr, fired<'f'>, JexMouseButton_Left, window, JexModifierKey_Any);
+	click(Button1);
+	settle();
+	JexMouse_stopListening(mouse);
+	EXPECT_EQ(heardNow(), std::vector<std::string>{});
+}
+
 TEST_F(JexMouseTest, WithoutAWindowPositionsAreScreenPointsFromTheTopLeft)
 {
 	moveTo(5, 5);
