@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 const char *JexWindow__moduleDetails = "{ \"title\" : \"JexWindow\", \"dependencies\" : [ \"JexGraphicsWindow\", "
                                        "\"JexWindowTextInternal\", \"JexList_JexWindowProperty\" ] }";
@@ -72,13 +73,23 @@ bool isSameWindow(const Kind *window, Window xWindow)
 
 // Animates the window's alpha value to the target over the shell's fade duration, then runs the
 // completion, on the main thread. A window let go during its fade ends it there. Main thread.
+// The fade each window is in, by number: a new fade (closing while fading in) takes over from
+// the one before, which stops rather than taking turns with it. Main thread.
+std::map<Window, uint64_t> &currentFades()
+{
+	static std::map<Window, uint64_t> fades;
+	return fades;
+}
+
 template <class Kind>
 void fadeTo(Kind *window, double target, std::function<void()> completion)
 {
 	Display *display = window->xDisplay();
 	Window xWindow = window->xWindow();
+	uint64_t fade = ++currentFades()[xWindow];
 	double seconds = JexApp_windowFadeSeconds;
 	if (!(seconds > 0)) {
+		currentFades().erase(xWindow);
 		setAlphaValue(display, xWindow, target);
 		completion();
 		return;
@@ -87,13 +98,20 @@ void fadeTo(Kind *window, double target, std::function<void()> completion)
 	JexDispatchTime start = JexDispatchTime_now();
 	JexDispatchTimer *timer = JexDispatchTimer_create(JexDispatch_getMainQueue());
 	JexDispatchTimer_setEventHandler(timer, [=] {
+		auto current = currentFades().find(xWindow);
+		if (current == currentFades().end() || current->second != fade) {
+			JexDispatchTimer_cancel(timer);
+			return;
+		}
 		double progress = std::min(1.0, (JexDispatchTime_now() - start) / 1e9 / seconds);
 		if (isSameWindow(window, xWindow))
 			setAlphaValue(display, xWindow, from + (target - from) * progress);
 		else
 			progress = 1;
-		if (progress >= 1)
+		if (progress >= 1) {
+			currentFades().erase(current);
 			JexDispatchTimer_cancel(timer);
+		}
 	});
 	JexDispatchTimer_setCancelHandler(timer, std::move(completion));
 	JexDispatchTimer_setTimer(timer, JexDispatchTime_after(fadeStepSeconds), fadeStepSeconds, 0);

@@ -139,6 +139,29 @@ TEST_F(JexWindowTest, ATextWindowMadeOnANodeThreadFadesInAndShowsAppendedLinesIn
 	expectNoLiveWindows();
 }
 
+// Closed while it is still fading in, the window fades out from where it was, never brighter.
+TEST_F(JexWindowTest, AWindowClosedWhileFadingInOnlyFadesOut)
+{
+	JexApp_windowFadeSeconds = 0.5;
+	JexWindowTextInternal *window = nullptr;
+	JexTestMainLoop_callFromNodeThread([&] { window = JexWindowText_make(); });
+	ASSERT_NE(window, nullptr);
+	JexRetain(window);
+	ASSERT_TRUE(JexTestMainLoop_runUntil([&] { return opacity(window) > 0; }));
+	JexWindowText_close(window);
+	long last = opacity(window);
+	bool rose = false;
+	EXPECT_TRUE(JexTestMainLoop_runUntil([&] {
+		long now = opacity(window);
+		rose = rose || now > last;
+		last = now;
+		return !window->isVisible();
+	}));
+	EXPECT_FALSE(rose);
+	JexRelease(window);
+	expectNoLiveWindows();
+}
+
 TEST_F(JexWindowTest, WithASplashWindowANewWindowGoesDirectlyBelowIt)
 {
 	JexWindowTextInternal splash;
