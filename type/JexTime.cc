@@ -64,6 +64,30 @@ std::optional<time_t> fromCalendar(tm &fields, bool inUtc)
 	return seconds;
 }
 
+bool isSameWallClock(const tm &a, const tm &b)
+{
+	return a.tm_year == b.tm_year && a.tm_mon == b.tm_mon && a.tm_mday == b.tm_mday && a.tm_hour == b.tm_hour &&
+	       a.tm_min == b.tm_min && a.tm_sec == b.tm_sec;
+}
+
+// The local time of the fields. Left to choose (tm_isdst -1), mktime reads a wall-clock time that
+// the clocks pass twice (the hour repeated when daylight saving time ends) by state left from
+// earlier calls; here both readings are tried, and when both are real the one with the preferred
+// daylight-saving flag is taken. Fields out of their ranges are left to mktime to normalise.
+std::optional<time_t> fromLocalCalendar(const tm &fields, int preferredIsDst)
+{
+	for (int isDst : {preferredIsDst, 1 - preferredIsDst}) {
+		tm attempt = fields;
+		attempt.tm_isdst = isDst;
+		std::optional<time_t> seconds = fromCalendar(attempt, false);
+		if (seconds && attempt.tm_isdst == isDst && isSameWallClock(attempt, fields))
+			return seconds;
+	}
+	tm attempt = fields;
+	attempt.tm_isdst = -1;
+	return fromCalendar(attempt, false);
+}
+
 bool isLeapYear(JexInteger year)
 {
 	return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
@@ -111,6 +135,7 @@ struct Components {
 	JexInteger year, dayOfYear, month, day, week, hour, minute;
 	int32_t weekday;
 	double second;
+	int isDst; // the daylight-saving flag of the time's own local reading
 };
 
 std::optional<Components> componentsOf(JexTime time)
@@ -121,9 +146,16 @@ std::optional<Components> componentsOf(JexTime time)
 	char week[8];
 	strftime(week, sizeof week, "%V", &fields);
 	double second = time >= 0 ? std::fmod(time, 60) : std::fmod(60 + std::fmod(time, 60), 60);
-	return Components{
-	    fields.tm_year + 1900LL, fields.tm_yday + 1LL, fields.tm_mon + 1LL, fields.tm_mday, strtoll(week, nullptr, 10),
-	    fields.tm_hour,          fields.tm_min,        fields.tm_wday,      second};
+	return Components{fields.tm_year + 1900LL,
+	                  fields.tm_yday + 1LL,
+	                  fields.tm_mon + 1LL,
+	                  fields.tm_mday,
+	                  strtoll(week, nullptr, 10),
+	                  fields.tm_hour,
+	                  fields.tm_min,
+	                  fields.tm_wday,
+	                  second,
+	                  fields.tm_isdst > 0 ? 1 : 0};
 }
 
 // Whether every value lies within limit of the smallest; with aroundTheClock, values are times
@@ -161,9 +193,30 @@ struct Fields {
 	JexInteger year, month, day, hour, minute;
 };
 
-JexTime makeTime(const Fields &f)
+JexTime makeLocal(JexInteger year, JexInteger month, JexInteger dayOfMonth, JexInteger hour, JexInteger minute,
+                  JexReal second, int preferredIsDst)
 {
-	return JexTime_make(f.year, f.month, f.day, f.hour, f.minute, 0);
+	if (!fitsCalendarField(year, 1900) || !fitsCalendarField(month, 1) || !fitsCalendarField(dayOfMonth, 0) ||
+	    !fitsCalendarField(hour, 0) || !fitsCalendarField(minute, 0))
+		return NAN;
+
+	tm fields = {};
+	fields.tm_year = static_cast<int>(year - 1900);
+	fields.tm_mon = static_cast<int>(month - 1);
+	fields.tm_mday = static_cast<int>(dayOfMonth);
+	fields.tm_hour = static_cast<int>(hour);
+	fields.tm_min = static_cast<int>(minute);
+	std::optional<time_t> seconds = fromLocalCalendar(fields, preferredIsDst);
+	double count = seconds ? static_cast<double>(*seconds)
+	                       : static_cast<double>(arithmeticLocalSeconds(year, month, dayOfMonth, hour, minute));
+	return count - referenceUnixSeconds + second;
+}
+
+// A period's start in the same reading of the clock as the time it was taken from, so that a
+// time in the repeated hour rounds within its own hour.
+JexTime makeTime(const Fields &f, int isDst)
+{
+	return makeLocal(f.year, f.month, f.day, f.hour, f.minute, 0, isDst);
 }
 
 // The start of the unit's period that holds the time (down), the start of the next (next), and a
@@ -327,6 +380,10 @@ JexTime makeFromFormats(const char *text, const std::vector<std::string> &format
 	if (!text || !*text || !locale.isValid())
 		return NAN;
 	for (const std::string &format : formats) {
+		// A locale without some format (de_DE has no 12-hour time) gives an empty one, which
+		// would match a text of blanks.
+		if (format.empty())
+			continue;
 		tm fields = {};
 		fields.tm_year = noYear;
 		const char *end = strptime_l(text, format.c_str(), &fields, locale.get());
@@ -341,7 +398,8 @@ JexTime makeFromFormats(const char *text, const std::vector<std::string> &format
 			zone = namesUtc(std::string_view(text, end - text)) ? Zone::Utc : Zone::Local;
 		long offset = zone == Zone::Offset ? fields.tm_gmtoff : 0;
 		fields.tm_isdst = -1;
-		std::optional<time_t> seconds = fromCalendar(fields, zone != Zone::Local);
+		// A local time the clocks pass twice reads as its first passing, whatever the format.
+		std::optional<time_t> seconds = zone == Zone::Local ? fromLocalCalendar(fields, 1) : fromCalendar(fields, true);
 		if (!seconds)
 			return NAN;
 		return static_cast<double>(*seconds - offset) - referenceUnixSeconds;
@@ -452,24 +510,11 @@ JexTime JexTime_getCurrent(void)
 	return (now.tv_sec - referenceUnixSeconds) + now.tv_usec / 1e6;
 }
 
+// A wall-clock time the clocks pass twice is read as its first passing (still daylight time).
 JexTime JexTime_make(JexInteger year, JexInteger month, JexInteger dayOfMonth, JexInteger hour, JexInteger minute,
                      JexReal second)
 {
-	if (!fitsCalendarField(year, 1900) || !fitsCalendarField(month, 1) || !fitsCalendarField(dayOfMonth, 0) ||
-	    !fitsCalendarField(hour, 0) || !fitsCalendarField(minute, 0))
-		return NAN;
-
-	tm fields = {};
-	fields.tm_year = static_cast<int>(year - 1900);
-	fields.tm_mon = static_cast<int>(month - 1);
-	fields.tm_mday = static_cast<int>(dayOfMonth);
-	fields.tm_hour = static_cast<int>(hour);
-	fields.tm_min = static_cast<int>(minute);
-	fields.tm_isdst = -1;
-	std::optional<time_t> seconds = fromCalendar(fields, false);
-	double count = seconds ? static_cast<double>(*seconds)
-	                       : static_cast<double>(arithmeticLocalSeconds(year, month, dayOfMonth, hour, minute));
-	return count - referenceUnixSeconds + second;
+	return makeLocal(year, month, dayOfMonth, hour, minute, second, 1);
 }
 
 JexTime JexTime_makeFromRFC822(const char *text)
@@ -512,12 +557,12 @@ JexTime JexTime_round(const JexTime time, const JexTimeUnit unit, const int32_t 
 		                                         : std::ceil(time);
 
 	Period period = periodOf(unit, *c);
-	JexTime down = makeTime(period.down);
+	JexTime down = makeTime(period.down, c->isDst);
 	if (method == JexTimeRounding_Down)
 		return down;
 	if (method == JexTimeRounding_Up)
-		return period.pastStart > 0 ? makeTime(period.next) : down;
-	JexTime next = makeTime(period.next);
+		return period.pastStart > 0 ? makeTime(period.next, c->isDst) : down;
+	JexTime next = makeTime(period.next, c->isDst);
 	return time - down < next - time ? down : next;
 }
 

@@ -284,6 +284,21 @@ TEST_P(JexTimeInZone, DaylightSavingDays)
 	EXPECT_EQ(JexTime_round(local(2024, 3, 31, 12, 15), JexTimeUnit_Day, JexTimeRounding_Nearest),
 	          isBerlin() ? start : local(2024, 4, 1, 0, 0));
 	EXPECT_EQ(local(2024, 4, 1, 0, 0) - start, isBerlin() ? 82800 : 86400);
+
+	// 27 October 2024 passes 02:00 to 03:00 twice in Berlin. 00:30 UTC is 02:30 the first time:
+	// rounded down it stays within its own hour, whatever was read before; 02:30 by the clock
+	// reads as its first passing.
+	const JexTime firstPassing = utc(2024, 10, 27, 0, 30, 0);
+	JexTime_make(2024, 10, 27, 3, 30, 0); // leaves the C library's last reading at standard time
+	EXPECT_EQ(JexTime_round(firstPassing, JexTimeUnit_Minute, JexTimeRounding_Down), firstPassing);
+	EXPECT_EQ(JexTime_round(firstPassing, JexTimeUnit_Hour, JexTimeRounding_Down), utc(2024, 10, 27, 0, 0, 0));
+	// Halfway between the hours by UTC; in Berlin the next start by the clock, 03:00, is 90 minutes on.
+	EXPECT_EQ(JexTime_round(firstPassing, JexTimeUnit_Hour, JexTimeRounding_Nearest),
+	          utc(2024, 10, 27, isBerlin() ? 0 : 1, 0, 0));
+	if (isBerlin()) {
+		EXPECT_EQ(local(2024, 10, 27, 2, 30), firstPassing);
+	}
+	EXPECT_TRUE(std::isnan(JexTime_makeFromUnknownFormat("   ")));
 }
 
 TEST(JexTime, ToleranceOfTimesAndTimesOfDay)
@@ -503,6 +518,9 @@ TEST_P(JexTimeInZone, UnknownFormatsReadTheUserLocale)
 	    {"C.UTF-8", "Dienstag, M\u00e4rz  5, 2024 14:07:09", nan},
 	    {"C.UTF-8", "soon", nan},
 	    {"C.UTF-8", "", nan},
+	    {"de_DE.UTF-8", "   ", nan}, // the locale has no 12-hour format: nothing to match blanks
+	    {"C.UTF-8", "10/27/24 02:30:00 AM", local(2024, 10, 27, 2, 30)},
+	    {"C.UTF-8", "Oct 27, 2024 02:30:00 AM", local(2024, 10, 27, 2, 30)},
 	};
 	for (const auto &c : cases) {
 		UserLocale user(c.locale);
