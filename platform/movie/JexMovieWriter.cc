@@ -11,6 +11,7 @@ extern "C" {
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -181,6 +182,21 @@ bool JexMovieWriter::appendFrame(const uint8_t *top, int width, int height, ptrd
 	AVFrame *frame = state->frame;
 	if (failed(av_frame_make_writable(frame), "allocating a frame", error))
 		return false;
+	// The scaler's filter reads two rows and two columns, so a frame of one is copied with its
+	// last row or column repeated (a 3 x 1 window read lines it was never given).
+	std::vector<uint8_t> padded;
+	if (width < 2 || height < 2) {
+		int paddedWidth = std::max(width, 2), paddedHeight = std::max(height, 2);
+		padded.resize(static_cast<size_t>(paddedWidth) * paddedHeight * 4);
+		for (int y = 0; y < paddedHeight; ++y)
+			for (int x = 0; x < paddedWidth; ++x)
+				memcpy(&padded[(static_cast<size_t>(y) * paddedWidth + x) * 4],
+				       top + std::min(y, height - 1) * rowStride + std::min(x, width - 1) * 4, 4);
+		top = padded.data();
+		rowStride = paddedWidth * 4;
+		width = paddedWidth;
+		height = paddedHeight;
+	}
 	// A frame of the size the movie was asked for loses the column or row that rounding took off.
 	if (unsigned(width - frame->width) <= 1 && unsigned(height - frame->height) <= 1) {
 		width = frame->width;

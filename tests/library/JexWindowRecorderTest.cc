@@ -266,6 +266,22 @@ TEST_F(JexWindowRecorderTest, RecordsAWindowOfOddSize)
 			expectColour(pixel(0, x, y, 32), blue);
 }
 
+// A window under two pixels on a side still records its colour, in a movie of two.
+TEST_F(JexWindowRecorderTest, RecordsAWindowUnderTwoPixelsHigh)
+{
+	Surface shown(3, 1, blue);
+	std::shared_ptr<JexWindowRecorder> recorder = record(3, 1, shown);
+	ASSERT_TRUE(recorder);
+	waitForFrames(*recorder, 1);
+	recorder->finish();
+	json_object *stream = videoStream();
+	EXPECT_STREQ(text(stream, "width"), "2");
+	EXPECT_STREQ(text(stream, "height"), "2");
+	for (int x : {0, 1})
+		for (int y : {0, 1})
+			expectColour(pixel(0, x, y, 2), blue);
+}
+
 TEST_F(JexWindowRecorderTest, AMovieThatCantBeWrittenIsReportedAndNotStarted)
 {
 	// Even root can't make a file inside a regular file.
