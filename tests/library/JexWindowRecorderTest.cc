@@ -246,40 +246,31 @@ TEST_F(JexWindowRecorderTest, StartingBeforeAnyFrameAndStoppingWithoutFramesIsRe
 }
 
 // Odd sizes can't be coded with half-size chroma: the movie is one pixel smaller there, and the
-// window's frames lose that column and row.
-TEST_F(JexWindowRecorderTest, RecordsAWindowOfOddSize)
+// window's frames lose that column and row. A window under two pixels on a side is recorded in a
+// movie of two, its last row or column repeated.
+TEST_F(JexWindowRecorderTest, RecordsWindowsOfOddAndTinySizes)
 {
-	Surface shown(33, 17, blue);
-	std::shared_ptr<JexWindowRecorder> recorder = record(33, 17, shown);
-	ASSERT_TRUE(recorder);
-	waitForFrames(*recorder, 1);
-	recorder->finish();
-	EXPECT_EQ(recorder->getOriginalWidth(), 33);
+	const struct {
+		int width, height, movieWidth, movieHeight;
+	} cases[] = {{33, 17, 32, 16}, {3, 1, 2, 2}};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+		Surface shown(c.width, c.height, blue);
+		std::shared_ptr<JexWindowRecorder> recorder = record(c.width, c.height, shown);
+		ASSERT_TRUE(recorder);
+		waitForFrames(*recorder, 1);
+		recorder->finish();
+		EXPECT_EQ(recorder->getOriginalWidth(), c.width);
 
-	json_object *stream = videoStream();
-	EXPECT_STREQ(text(stream, "width"), "32");
-	EXPECT_STREQ(text(stream, "height"), "16");
-	EXPECT_STREQ(text(stream, "nb_read_frames"), "1");
-	// Cropped, not scaled: the colour reaches the last column and row.
-	for (int x : {0, 31})
-		for (int y : {0, 15})
-			expectColour(pixel(0, x, y, 32), blue);
-}
-
-// A window under two pixels on a side still records its colour, in a movie of two.
-TEST_F(JexWindowRecorderTest, RecordsAWindowUnderTwoPixelsHigh)
-{
-	Surface shown(3, 1, blue);
-	std::shared_ptr<JexWindowRecorder> recorder = record(3, 1, shown);
-	ASSERT_TRUE(recorder);
-	waitForFrames(*recorder, 1);
-	recorder->finish();
-	json_object *stream = videoStream();
-	EXPECT_STREQ(text(stream, "width"), "2");
-	EXPECT_STREQ(text(stream, "height"), "2");
-	for (int x : {0, 1})
-		for (int y : {0, 1})
-			expectColour(pixel(0, x, y, 2), blue);
+		json_object *stream = videoStream();
+		EXPECT_EQ(std::string(text(stream, "width")), std::to_string(c.movieWidth));
+		EXPECT_EQ(std::string(text(stream, "height")), std::to_string(c.movieHeight));
+		EXPECT_STREQ(text(stream, "nb_read_frames"), "1");
+		// Not scaled: the colour reaches the last column and row.
+		for (int x : {0, c.movieWidth - 1})
+			for (int y : {0, c.movieHeight - 1})
+				expectColour(pixel(0, x, y, c.movieWidth), blue);
+	}
 }
 
 TEST_F(JexWindowRecorderTest, AMovieThatCantBeWrittenIsReportedAndNotStarted)
