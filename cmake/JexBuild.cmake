@@ -27,6 +27,12 @@ if(JEX_SANITIZE)
   # inside the standard library (std::function in <regex>) that are set on every path.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_compile_options(-Wno-maybe-uninitialized)
+    # GCC leaves a float converted to an integer it can't hold (NaN included) out of
+    # "undefined"; that conversion is undefined behaviour all the same.
+    if(JEX_SANITIZE MATCHES "(^|,)undefined(,|$)")
+      add_compile_options(-fsanitize=float-cast-overflow)
+      add_link_options(-fsanitize=float-cast-overflow)
+    endif()
   endif()
 endif()
 
