@@ -53,7 +53,7 @@ test-normal: build
 test-asan: deps build-asan/build.ninja
 	@echo "== unit tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 	@scripts/build-suites build-asan unit
-	@ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 $(WITH_DISPLAY) $(CTEST) build-asan -L unit
+	@ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 $(WITH_DISPLAY) scripts/sanitized-ctest build-asan -L unit
 
 test-tsan: deps build-tsan/build.ninja
 	@echo "== dispatch and runtime tests under ThreadSanitizer"

@@ -45,13 +45,25 @@ TEST(JexCglPixelFormat, RendererNamesMatchUnderTheMask)
 	EXPECT_EQ(taken(JexCglRenderer_getText(0x55501)), "unknown (0x45500)");
 }
 
+// The display is made once and never terminated, as the program keeps its own until exit:
+// terminating Mesa's last display unloads its driver, and each load of llvmpipe leaves blocks
+// (its CPU detection's cache-topology masks) that only the unloaded driver pointed to, which
+// the leak checker then reports as ours.
+EGLDisplay suiteDisplay()
+{
+	static EGLDisplay display = [] {
+		EGLDisplay made = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+		return made != EGL_NO_DISPLAY && eglInitialize(made, nullptr, nullptr) ? made : EGL_NO_DISPLAY;
+	}();
+	return display;
+}
+
 class JexCglPixelFormatDiff : public testing::Test {
 protected:
 	void SetUp() override
 	{
-		display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+		display = suiteDisplay();
 		ASSERT_NE(display, EGL_NO_DISPLAY);
-		ASSERT_TRUE(eglInitialize(display, nullptr, nullptr));
 		EGLint count = 0;
 		eglGetConfigs(display, nullptr, 0, &count);
 		configs.resize(count);
@@ -63,7 +75,6 @@ protected:
 	void TearDown() override
 	{
 		JexLog_setSink(nullptr);
-		eglTerminate(display);
 	}
 
 	// Two configurations that differ in depth size.
