@@ -8,12 +8,13 @@
 
 #include <array>
 #include <cctype>
-#include <climits>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <langinfo.h>
+#include <limits>
 #include <locale.h>
 #include <mutex>
 #include <optional>
@@ -53,89 +54,116 @@ bool toCalendar(JexTime time, bool inUtc, tm &fields)
 	return (inUtc ? gmtime_r(&*seconds, &fields) : localtime_r(&*seconds, &fields)) != nullptr;
 }
 
-// mktime and timegm answer -1 both for failure and for 1969-12-31 23:59:59 UTC; they fill in
-// the weekday only on success.
-std::optional<time_t> fromCalendar(tm &fields, bool inUtc)
+// timegm answers -1 both for failure and for 1969-12-31 23:59:59; it fills in the weekday only
+// on success.
+std::optional<time_t> fromUtcCalendar(tm &fields)
 {
 	fields.tm_wday = -1;
-	time_t seconds = inUtc ? timegm(&fields) : mktime(&fields);
+	time_t seconds = timegm(&fields);
 	if (seconds == -1 && fields.tm_wday == -1)
 		return std::nullopt;
 	return seconds;
 }
 
-bool isSameWallClock(const tm &a, const tm &b)
-{
-	return a.tm_year == b.tm_year && a.tm_mon == b.tm_mon && a.tm_mday == b.tm_mday && a.tm_hour == b.tm_hour &&
-	       a.tm_min == b.tm_min && a.tm_sec == b.tm_sec;
-}
+// Local seconds and instants are reckoned wider than 64 bits, so no field's sum or product can
+// overflow before the result is checked against what a count of seconds can hold.
+using Wide = __int128;
 
-// The local time of the fields. Left to choose (tm_isdst -1), mktime reads a wall-clock time that
-// the clocks pass twice (the hour repeated when daylight saving time ends) by state left from
-// earlier calls; here both readings are tried, and when both are real the one with the preferred
-// daylight-saving flag is taken. Fields out of their ranges are left to mktime to normalise.
-std::optional<time_t> fromLocalCalendar(const tm &fields, int preferredIsDst)
-{
-	for (int isDst : {preferredIsDst, 1 - preferredIsDst}) {
-		tm attempt = fields;
-		attempt.tm_isdst = isDst;
-		std::optional<time_t> seconds = fromCalendar(attempt, false);
-		if (seconds && attempt.tm_isdst == isDst && isSameWallClock(attempt, fields))
-			return seconds;
-	}
-	tm attempt = fields;
-	attempt.tm_isdst = -1;
-	return fromCalendar(attempt, false);
-}
-
-bool isLeapYear(JexInteger year)
-{
-	return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
-
-JexInteger floorDivide(JexInteger a, JexInteger b)
+Wide floorDivide(Wide a, Wide b)
 {
 	return a / b - (a % b != 0 && (a < 0) != (b < 0));
 }
 
-// The leap years from year 1 up to this year (negative counts for years before 1).
-JexInteger leapYearsThrough(JexInteger year)
+// Days from 1970-01-01 to the first of a month (1 to 12) of the proleptic Gregorian calendar.
+Wide daysToMonth(Wide year, int month)
 {
-	return floorDivide(year, 4) - floorDivide(year, 100) + floorDivide(year, 400);
+	year -= month <= 2;
+	Wide era = floorDivide(year, 400);
+	Wide yearOfEra = year - era * 400;
+	int dayOfYear = (153 * ((month + 9) % 12) + 2) / 5; // counted from 1 March
+	return era * 146097 + yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear - 719468;
 }
 
-// Local seconds since the Unix epoch reckoned by hand, for fields the C library won't convert,
-// with the zone's present offset from UTC. Months outside 1 to 12 move into their own year.
-JexInteger arithmeticLocalSeconds(JexInteger year, JexInteger month, JexInteger day, JexInteger hour, JexInteger minute)
+// Calendar fields as JexTime_make takes them, any of them out of its range.
+struct Fields {
+	JexInteger year, month, day, hour, minute;
+};
+
+// The wall-clock time of the fields as seconds counted as if the local clock were UTC. Out-of-range
+// fields carry into the next larger ones (month 13 is January of the next year, day 0 the last of
+// the month before, minute 60 the next hour), so every way of writing one wall-clock time gives
+// the same count.
+Wide wallClockSeconds(const Fields &f)
 {
-	JexInteger extraYears = floorDivide(month - 1, 12);
-	year += extraYears;
-	month -= 12 * extraYears;
+	Wide months = Wide(f.year) * 12 + (Wide(f.month) - 1);
+	Wide year = floorDivide(months, 12);
+	Wide days = daysToMonth(year, static_cast<int>(months - year * 12) + 1);
+	return (days + Wide(f.day) - 1) * 86400 + Wide(f.hour) * 3600 + Wide(f.minute) * 60;
+}
 
-	static const int monthLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-	JexInteger dayOfYear = day;
-	for (JexInteger m = 0; m < month - 1; ++m)
-		dayOfYear += monthLengths[m];
-	JexInteger leapDays =
-	    leapYearsThrough(year - 1) - leapYearsThrough(1969) + (isLeapYear(year) && dayOfYear >= 60 ? 1 : 0);
-	JexInteger days = (year - 1970) * 365 + dayOfYear - 1 + leapDays;
+bool fitsTime(Wide seconds)
+{
+	return seconds >= std::numeric_limits<time_t>::min() && seconds <= std::numeric_limits<time_t>::max();
+}
 
+// The local zone's offset from UTC at an instant, or none where the C library can't tell.
+std::optional<long> offsetAt(Wide instant)
+{
+	if (!fitsTime(instant))
+		return std::nullopt;
+	time_t seconds = static_cast<time_t>(instant);
+	tm fields;
+	if (!localtime_r(&seconds, &fields))
+		return std::nullopt;
+	return fields.tm_gmtoff;
+}
+
+// The instant at which the local clock shows a wall-clock time. When the clocks pass it twice, the
+// reading with the preferred offset from UTC is taken if it is one of the two, else the first
+// passing. When the clocks skip it, it is read with the offset in force before the change, so it
+// lies as far after the change as it lay after the skipped stretch's start. None where the zone's
+// offsets can't be read.
+std::optional<Wide> localInstant(Wide wallClock, std::optional<long> preferredOffset)
+{
+	const Wide reach = 26 * 3600; // beyond every zone's offset from UTC
+	std::optional<long> before = offsetAt(wallClock - reach), after = offsetAt(wallClock + reach);
+	if (!before || !after)
+		return std::nullopt;
+	std::vector<Wide> readings;
+	for (long offset : {*before, *after})
+		if (offsetAt(wallClock - offset) == offset && (readings.empty() || readings.front() != wallClock - offset))
+			readings.push_back(wallClock - offset);
+	if (readings.empty())
+		return wallClock - *before;
+	for (Wide reading : readings)
+		if (preferredOffset && wallClock - reading == *preferredOffset)
+			return reading;
+	return *std::min_element(readings.begin(), readings.end());
+}
+
+// The zone's present offset from UTC, for wall-clock times beyond what the C library converts.
+long presentOffset()
+{
 	time_t now = time(nullptr);
 	tm local;
-	long offset = localtime_r(&now, &local) ? local.tm_gmtoff : 0;
-	return days * 86400 + hour * 3600 + minute * 60 - offset;
+	return localtime_r(&now, &local) ? local.tm_gmtoff : 0;
 }
 
-bool fitsCalendarField(JexInteger value, JexInteger offset)
+// The local time of the fields plus second, or NaN when its count of seconds can't be held.
+JexTime makeLocal(const Fields &f, JexReal second, std::optional<long> preferredOffset)
 {
-	return value >= INT_MIN + offset && value <= INT_MAX + offset;
+	Wide wallClock = wallClockSeconds(f);
+	Wide instant = localInstant(wallClock, preferredOffset).value_or(wallClock - presentOffset());
+	if (instant < std::numeric_limits<int64_t>::min() || instant > std::numeric_limits<int64_t>::max())
+		return NAN;
+	return static_cast<double>(static_cast<int64_t>(instant)) - referenceUnixSeconds + second;
 }
 
 struct Components {
 	JexInteger year, dayOfYear, month, day, week, hour, minute;
 	int32_t weekday;
 	double second;
-	int isDst; // the daylight-saving flag of the time's own local reading
+	long offset; // the time's own offset from UTC, which tells its reading of a repeated hour
 };
 
 std::optional<Components> componentsOf(JexTime time)
@@ -155,7 +183,7 @@ std::optional<Components> componentsOf(JexTime time)
 	                  fields.tm_min,
 	                  fields.tm_wday,
 	                  second,
-	                  fields.tm_isdst > 0 ? 1 : 0};
+	                  fields.tm_gmtoff};
 }
 
 // Whether every value lies within limit of the smallest; with aroundTheClock, values are times
@@ -188,35 +216,11 @@ std::vector<double> timesIn(const JexList_JexTime times, JexTime (*transform)(Je
 	return values;
 }
 
-// Calendar fields as JexTime_make takes them.
-struct Fields {
-	JexInteger year, month, day, hour, minute;
-};
-
-JexTime makeLocal(JexInteger year, JexInteger month, JexInteger dayOfMonth, JexInteger hour, JexInteger minute,
-                  JexReal second, int preferredIsDst)
-{
-	if (!fitsCalendarField(year, 1900) || !fitsCalendarField(month, 1) || !fitsCalendarField(dayOfMonth, 0) ||
-	    !fitsCalendarField(hour, 0) || !fitsCalendarField(minute, 0))
-		return NAN;
-
-	tm fields = {};
-	fields.tm_year = static_cast<int>(year - 1900);
-	fields.tm_mon = static_cast<int>(month - 1);
-	fields.tm_mday = static_cast<int>(dayOfMonth);
-	fields.tm_hour = static_cast<int>(hour);
-	fields.tm_min = static_cast<int>(minute);
-	std::optional<time_t> seconds = fromLocalCalendar(fields, preferredIsDst);
-	double count = seconds ? static_cast<double>(*seconds)
-	                       : static_cast<double>(arithmeticLocalSeconds(year, month, dayOfMonth, hour, minute));
-	return count - referenceUnixSeconds + second;
-}
-
 // A period's start in the same reading of the clock as the time it was taken from, so that a
 // time in the repeated hour rounds within its own hour.
-JexTime makeTime(const Fields &f, int isDst)
+JexTime makeTime(const Fields &f, long offset)
 {
-	return makeLocal(f.year, f.month, f.day, f.hour, f.minute, 0, isDst);
+	return makeLocal(f, 0, offset);
 }
 
 // The start of the unit's period that holds the time (down), the start of the next (next), and a
@@ -396,10 +400,12 @@ JexTime makeFromFormats(const char *text, const std::vector<std::string> &format
 		Zone zone = zoneOf(format);
 		if (zone == Zone::Named)
 			zone = namesUtc(std::string_view(text, end - text)) ? Zone::Utc : Zone::Local;
-		long offset = zone == Zone::Offset ? fields.tm_gmtoff : 0;
-		fields.tm_isdst = -1;
 		// A local time the clocks pass twice reads as its first passing, whatever the format.
-		std::optional<time_t> seconds = zone == Zone::Local ? fromLocalCalendar(fields, 1) : fromCalendar(fields, true);
+		if (zone == Zone::Local)
+			return makeLocal({fields.tm_year + 1900LL, fields.tm_mon + 1LL, fields.tm_mday, fields.tm_hour, fields.tm_min},
+			                 fields.tm_sec, std::nullopt);
+		long offset = zone == Zone::Offset ? fields.tm_gmtoff : 0;
+		std::optional<time_t> seconds = fromUtcCalendar(fields);
 		if (!seconds)
 			return NAN;
 		return static_cast<double>(*seconds - offset) - referenceUnixSeconds;
@@ -510,11 +516,11 @@ JexTime JexTime_getCurrent(void)
 	return (now.tv_sec - referenceUnixSeconds) + now.tv_usec / 1e6;
 }
 
-// A wall-clock time the clocks pass twice is read as its first passing (still daylight time).
+// A wall-clock time the clocks pass twice is read as its first passing.
 JexTime JexTime_make(JexInteger year, JexInteger month, JexInteger dayOfMonth, JexInteger hour, JexInteger minute,
                      JexReal second)
 {
-	return makeLocal(year, month, dayOfMonth, hour, minute, second, 1);
+	return makeLocal({year, month, dayOfMonth, hour, minute}, second, std::nullopt);
 }
 
 JexTime JexTime_makeFromRFC822(const char *text)
@@ -557,12 +563,12 @@ JexTime JexTime_round(const JexTime time, const JexTimeUnit unit, const int32_t 
 		                                         : std::ceil(time);
 
 	Period period = periodOf(unit, *c);
-	JexTime down = makeTime(period.down, c->isDst);
+	JexTime down = makeTime(period.down, c->offset);
 	if (method == JexTimeRounding_Down)
 		return down;
 	if (method == JexTimeRounding_Up)
-		return period.pastStart > 0 ? makeTime(period.next, c->isDst) : down;
-	JexTime next = makeTime(period.next, c->isDst);
+		return period.pastStart > 0 ? makeTime(period.next, c->offset) : down;
+	JexTime next = makeTime(period.next, c->offset);
 	return time - down < next - time ? down : next;
 }
 

@@ -54,8 +54,10 @@ bool JexTime_areTimesOfDayEqualWithinTolerance(const JexList_JexTime times, cons
 bool JexTime_isTimeOfDayLessThan(const JexTime a, const JexTime b, const JexTime startOfDay);
 JexTime JexTime_getCurrent(void);
 // The local time of these calendar fields; out-of-range fields are normalised (month 13 is
-// January of the next year, day 0 the last day of the month before). NaN when a field is beyond
-// the calendar's range.
+// January of the next year, day 0 the last day of the month before), so every way of writing one
+// wall-clock time gives one instant. A time the clocks pass twice is its first passing; one they
+// skip is read with the offset from UTC before the change. Beyond the C library's calendar the
+// zone's present offset is used; NaN only when the count of seconds exceeds 64 bits.
 JexTime JexTime_make(JexInteger year, JexInteger month, JexInteger dayOfMonth, JexInteger hour, JexInteger minute,
                      JexReal second);
 
@@ -68,7 +70,8 @@ JexTime JexTime_makeFromISO8601(const char *text);
 JexTime JexTime_makeFromUnknownFormat(const char *text);
 
 // Rounds to the start of the unit's period at or before the time (down), at or after it (up),
-// or whichever of the two is nearer (nearest; halfway goes up). method: JexTimeRounding_….
+// or whichever of the two is nearer (nearest; halfway goes up). method: JexTimeRounding_…. A
+// start in an hour the clocks pass twice keeps the time's own offset from UTC when it can.
 JexTime JexTime_round(const JexTime time, const JexTimeUnit unit, const int32_t method);
 
 // The time written in one of twelve styles (format codes 0 to 11; 0 is ISO 8601 in UTC, the

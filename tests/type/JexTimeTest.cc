@@ -189,11 +189,159 @@ TEST_P(JexTimeInZone, MakeNormalisesFieldsInLocalTime)
 		EXPECT_EQ(local(firstYear, 1, 1, 0, 0) - local(firstYear, 0, 1, 0, 0), 31 * 86400);
 		EXPECT_EQ(local(firstYear, 1, 1, 0, 0) - local(firstYear, -11, 1, 0, 0), 365 * 86400); // not a leap year
 	}
+}
 
-	// Fields beyond the calendar's range give no time.
-	EXPECT_TRUE(std::isnan(JexTime_make(LLONG_MAX, 1, 1, 0, 0, 0)));
-	EXPECT_TRUE(std::isnan(JexTime_make(2024, LLONG_MIN, 1, 0, 0, 0)));
-	EXPECT_TRUE(std::isnan(JexTime_make(2024, 1, 1, 1LL << 40, 0, 0)));
+// Fields beyond 32 bits are counted arithmetically; only a count of seconds that 64 bits can't
+// hold gives no time. The expected counts (seconds since 1970 in UTC, then in Asia/Kolkata, whose
+// offset has been +05:30 since 1945 and is the present one too) were computed in Python with its
+// integers: 365 days a year, the Gregorian leap years counted as n//4 − n//100 + n//400, months
+// carried into years.
+TEST(JexTimeMake, FieldsBeyond32BitsAreCountedArithmetically)
+{
+	const std::nullopt_t none = std::nullopt;
+	const struct {
+		JexInteger year, month, day, hour, minute;
+		std::optional<int64_t> inUtc, inKolkata;
+	} cases[] = {
+	    {2024LL, 1LL, 1LL, 1099511627776LL, 0LL, 3958243564060800LL, 3958243564041000LL},
+	    {2024LL, 1LL, 1LL, 0LL, 1125899906842624LL, 67553996114624640LL, 67553996114604840LL},
+	    {2024LL, 1LL, 1099511627776LL, 0LL, 0LL, 94997806343827200LL, 94997806343807400LL},
+	    {2024LL, 103079215105LL, 1LL, 0LL, 0LL, 271072155306902400LL, 271072155306882600LL},
+	    {2024LL, -103079215102LL, 29LL, 0LL, 0LL, -271072151893756800LL, -271072151893776600LL},
+	    // Years just beyond what the C library's calendar holds.
+	    {2147485548LL, 3LL, 1LL, 0LL, 0LL, 67768036196860800LL, 67768036196841000LL},
+	    {-2147481749LL, 12LL, 31LL, 23LL, 59LL, -67768040609740860LL, -67768040609760660LL},
+	    // The last and first minutes whose count 64 bits hold.
+	    {292277026596LL, 12LL, 4LL, 15LL, 30LL, 9223372036854775800LL, 9223372036854756000LL},
+	    {292277026596LL, 12LL, 4LL, 15LL, 31LL, none, 9223372036854756060LL},
+	    {-292277022657LL, 1LL, 27LL, 8LL, 30LL, -9223372036854775800LL, none},
+	    {-292277022657LL, 1LL, 27LL, 8LL, 29LL, none, none},
+	    {LLONG_MAX, 1LL, 1LL, 0LL, 0LL, none, none},
+	    {2024LL, LLONG_MIN, 1LL, 0LL, 0LL, none, none},
+	    {2024LL, 1LL, 1LL, LLONG_MAX, 0LL, none, none},
+	    {2024LL, 1LL, 1LL, 0LL, LLONG_MIN, none, none},
+	    {2024LL, 1LL, LLONG_MIN, 0LL, 0LL, none, none},
+	};
+	for (const char *zoneName : {"UTC", "Asia/Kolkata"}) {
+		Environment zone("TZ", zoneName);
+		for (const auto &c : cases) {
+			std::optional<int64_t> count = strcmp(zoneName, "UTC") == 0 ? c.inUtc : c.inKolkata;
+			expectTime(JexTime_make(c.year, c.month, c.day, c.hour, c.minute, 0.5),
+			           count ? static_cast<double>(*count) - 978307200 + 0.5 : nan,
+			           std::string(zoneName) + " " + std::to_string(c.year) + "-" + std::to_string(c.month) + "-" +
+			               std::to_string(c.day) + " " + std::to_string(c.hour) + ":" + std::to_string(c.minute));
+		}
+	}
+}
+
+// A wall-clock time the clocks pass twice or skip gives one instant however its fields are
+// written, and whatever the C library read last: made, it is the first passing; a period's start
+// rounded to keeps the time's own reading where it has one. Expected instants come from Python's
+// zoneinfo: the fields carried with datetime and timedelta, both folds read, the second taken only
+// when its offset is the time's own; a skipped time read with fold 0 (the offset before the change).
+class JexTimeLocalClock : public ::testing::Test {
+protected:
+	// Runs a check after the C library last read a daylight-saving time, then a standard one.
+	template <typename Check>
+	void afterEitherReading(const char *zoneName, Check check)
+	{
+		Environment zone("TZ", zoneName);
+		for (int isDst : {1, 0}) {
+			tm fields = {};
+			fields.tm_year = 124;
+			fields.tm_mon = isDst ? 6 : 0;
+			fields.tm_mday = 1;
+			fields.tm_isdst = isDst;
+			mktime(&fields);
+			check();
+		}
+	}
+};
+
+TEST_F(JexTimeLocalClock, MakeReadsEveryWritingOfOneTimeAlike)
+{
+	const struct {
+		const char *zone;
+		JexInteger year, month, day, hour, minute;
+		JexTime expected;
+	} cases[] = {
+	    {"Europe/Berlin", 2024, 10, 27, 2, 0, utc(2024, 10, 27, 0, 0, 0)},
+	    {"Europe/Berlin", 2024, 10, 27, 1, 60, utc(2024, 10, 27, 0, 0, 0)},
+	    {"Europe/Berlin", 2024, 10, 26, 26, 0, utc(2024, 10, 27, 0, 0, 0)},
+	    {"Europe/Berlin", 2024, 9, 57, 2, 30, utc(2024, 10, 27, 0, 30, 0)},
+	    {"Europe/Berlin", 2024, 10, 27, 0, 150, utc(2024, 10, 27, 0, 30, 0)},
+	    {"Europe/Berlin", 2024, 11, -4, 2, 30, utc(2024, 10, 27, 0, 30, 0)},
+	    {"Europe/Berlin", 2024, 10, 27, 3, -30, utc(2024, 10, 27, 0, 30, 0)},
+	    // Skipped: 02:30 on the day summer time begins.
+	    {"Europe/Berlin", 2024, 3, 31, 2, 30, utc(2024, 3, 31, 1, 30, 0)},
+	    {"Europe/Berlin", 2024, 3, 31, 1, 90, utc(2024, 3, 31, 1, 30, 0)},
+	    // Clocks that change at midnight: Santiago skips 8 September's first hour and repeats 6 April's last.
+	    {"America/Santiago", 2024, 9, 8, 0, 0, utc(2024, 9, 8, 4, 0, 0)},
+	    {"America/Santiago", 2024, 9, 7, 24, 0, utc(2024, 9, 8, 4, 0, 0)},
+	    {"America/Santiago", 2024, 4, 6, 23, 30, utc(2024, 4, 7, 2, 30, 0)},
+	    {"America/Santiago", 2024, 4, 7, 0, -30, utc(2024, 4, 7, 2, 30, 0)},
+	    // Half-hour changes: Lord Howe Island repeats 01:30 to 02:00 and skips 02:00 to 02:30.
+	    {"Australia/Lord_Howe", 2024, 4, 7, 1, 45, utc(2024, 4, 6, 14, 45, 0)},
+	    {"Australia/Lord_Howe", 2024, 4, 7, 0, 105, utc(2024, 4, 6, 14, 45, 0)},
+	    {"Australia/Lord_Howe", 2024, 10, 6, 2, 15, utc(2024, 10, 5, 15, 45, 0)},
+	};
+	for (const auto &c : cases)
+		afterEitherReading(c.zone, [&] {
+			EXPECT_EQ(JexTime_make(c.year, c.month, c.day, c.hour, c.minute, 0), c.expected)
+			    << c.zone << " " << c.year << "-" << c.month << "-" << c.day << " " << c.hour << ":" << c.minute;
+		});
+}
+
+TEST_F(JexTimeLocalClock, RoundingKeepsTheTimesOwnReading)
+{
+	const int nearest = JexTimeRounding_Nearest, down = JexTimeRounding_Down, up = JexTimeRounding_Up;
+	const struct {
+		const char *zone;
+		JexTime time;
+		JexTimeUnit unit;
+		int method;
+		JexTime expected;
+	} cases[] = {
+	    // Berlin, 27 October 2024: 02:00 to 03:00 first in summer time (+02), then in standard time (+01).
+	    {"Europe/Berlin", utc(2024, 10, 26, 23, 50, 0), JexTimeUnit_HalfHour, up, utc(2024, 10, 27, 0, 0, 0)}, // 01:50 +02
+	    {"Europe/Berlin", utc(2024, 10, 26, 23, 50, 0), JexTimeUnit_Hour, up, utc(2024, 10, 27, 0, 0, 0)},
+	    {"Europe/Berlin", utc(2024, 10, 26, 23, 55, 0), JexTimeUnit_QuarterHour, nearest, utc(2024, 10, 27, 0, 0, 0)},
+	    {"Europe/Berlin", utc(2024, 10, 27, 0, 10, 0), JexTimeUnit_Hour, down, utc(2024, 10, 27, 0, 0, 0)}, // 02:10 +02
+	    {"Europe/Berlin", utc(2024, 10, 27, 1, 10, 0), JexTimeUnit_HalfHour, down, utc(2024, 10, 27, 1, 0, 0)}, // 02:10 +01
+	    {"Europe/Berlin", utc(2024, 10, 27, 1, 10, 0), JexTimeUnit_Hour, nearest, utc(2024, 10, 27, 1, 0, 0)},
+	    {"Europe/Berlin", utc(2024, 10, 27, 1, 50, 0), JexTimeUnit_HalfHour, up, utc(2024, 10, 27, 2, 0, 0)}, // 02:50 +01
+	    {"Europe/Berlin", utc(2024, 10, 27, 0, 59, 30), JexTimeUnit_Minute, up, utc(2024, 10, 27, 2, 0, 0)},
+	    {"Europe/Berlin", utc(2024, 10, 27, 1, 59, 30), JexTimeUnit_Minute, up, utc(2024, 10, 27, 2, 0, 0)},
+	    // Berlin, 31 March 2024: 02:00 to 03:00 is skipped.
+	    {"Europe/Berlin", utc(2024, 3, 31, 0, 50, 0), JexTimeUnit_Hour, up, utc(2024, 3, 31, 1, 0, 0)}, // 01:50 +01
+	    {"Europe/Berlin", utc(2024, 3, 31, 0, 50, 0), JexTimeUnit_HalfHour, nearest, utc(2024, 3, 31, 1, 0, 0)},
+	    // Santiago: a day, and a week, beginning in a skipped midnight start at 01:00.
+	    {"America/Santiago", utc(2024, 9, 8, 15, 0, 0), JexTimeUnit_Day, down, utc(2024, 9, 8, 4, 0, 0)},
+	    {"America/Santiago", utc(2024, 9, 7, 19, 0, 0), JexTimeUnit_Day, up, utc(2024, 9, 8, 4, 0, 0)},
+	    {"America/Santiago", utc(2024, 9, 7, 19, 0, 0), JexTimeUnit_Day, nearest, utc(2024, 9, 8, 4, 0, 0)},
+	    {"America/Santiago", utc(2024, 9, 10, 15, 0, 0), JexTimeUnit_WeekSunday, down, utc(2024, 9, 8, 4, 0, 0)},
+	    // Santiago: 23:00 to 24:00 on 6 April passes first at −03, then at −04.
+	    {"America/Santiago", utc(2024, 4, 7, 2, 30, 0), JexTimeUnit_Hour, down, utc(2024, 4, 7, 2, 0, 0)},
+	    {"America/Santiago", utc(2024, 4, 7, 3, 30, 0), JexTimeUnit_Hour, down, utc(2024, 4, 7, 3, 0, 0)},
+	    {"America/Santiago", utc(2024, 4, 7, 2, 30, 0), JexTimeUnit_Day, up, utc(2024, 4, 7, 4, 0, 0)},
+	    {"America/Santiago", utc(2024, 4, 7, 2, 30, 0), JexTimeUnit_HalfHour, up, utc(2024, 4, 7, 2, 30, 0)},
+	    // Lord Howe Island: 01:30 to 02:00 first at +11, then at +10:30; in October 02:00 to 02:30 is skipped.
+	    {"Australia/Lord_Howe", utc(2024, 4, 6, 14, 20, 0), JexTimeUnit_QuarterHour, up, utc(2024, 4, 6, 14, 30, 0)},
+	    {"Australia/Lord_Howe", utc(2024, 4, 6, 15, 20, 0), JexTimeUnit_HalfHour, down, utc(2024, 4, 6, 15, 0, 0)},
+	    {"Australia/Lord_Howe", utc(2024, 4, 6, 14, 50, 0), JexTimeUnit_HalfHour, nearest, utc(2024, 4, 6, 14, 30, 0)},
+	    {"Australia/Lord_Howe", utc(2024, 10, 5, 15, 40, 0), JexTimeUnit_Hour, up, utc(2024, 10, 5, 16, 0, 0)},
+	};
+	for (const auto &c : cases)
+		afterEitherReading(c.zone, [&] {
+			JexTime rounded = JexTime_round(c.time, c.unit, c.method);
+			EXPECT_EQ(rounded, c.expected) << c.zone << " " << takeText(JexTime_getSummary(c.time)) << " unit "
+			                               << c.unit << " method " << c.method;
+			if (c.method == up) {
+				EXPECT_GE(rounded, c.time);
+			} else if (c.method == down) {
+				EXPECT_LE(rounded, c.time);
+			}
+		});
 }
 
 TEST_P(JexTimeInZone, RoundsToTheStartsOfEachUnit)
