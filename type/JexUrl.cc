@@ -74,14 +74,17 @@ int hexDigitValue(char c)
 	return isxdigit(static_cast<unsigned char>(c)) ? static_cast<int>(JexInteger_makeFromHexByte(c)) : -1;
 }
 
-// Percent-decoding. An escape that isn't "%" and two hexadecimal digits, or that would give a
-// NUL byte (which would end the text there), stays as it is written, so nothing after it is lost.
+// Percent-decoding. A "%" with fewer than two characters after it ends the text: it and they are
+// dropped. An escape whose two characters aren't hexadecimal digits, or that would give a NUL byte
+// (which would cut the text there), stays as it is written, so nothing after it is lost.
 std::string decodePercent(std::string_view text)
 {
 	std::string decoded;
 	decoded.reserve(text.size());
 	for (size_t i = 0; i < text.size(); ++i) {
-		if (text[i] == '%' && i + 2 < text.size()) {
+		if (text[i] == '%') {
+			if (i + 2 >= text.size())
+				break;
 			int high = hexDigitValue(text[i + 1]), low = hexDigitValue(text[i + 2]);
 			if (high >= 0 && low >= 0 && (high || low)) {
 				decoded += static_cast<char>(high * 16 + low);

@@ -60,9 +60,15 @@ TEST(JexUrl, Decodes)
 	    {"a%zzb", "a%zzb"},
 	    {"a%4gb", "a%4gb"},
 	    {"a%00b", "a%00b"},
-	    {"ab%", "ab%"},
-	    {"ab%4", "ab%4"},
 	    {"%%41", "%A"},
+	    {"a%zz", "a%zz"},
+	    // A "%" with fewer than two characters left ends the text there.
+	    {"ab%", "ab"},
+	    {"ab%4", "ab"},
+	    {"%", ""},
+	    {"%4", ""},
+	    {"a%20%", "a "},
+	    {"a%%", "a"},
 	    {"", ""},
 	};
 	for (const auto &c : cases)
@@ -71,6 +77,7 @@ TEST(JexUrl, Decodes)
 
 	EXPECT_EQ(takeNewText(JexUrl_getPosixPath("file:/a/b%20c%3Ad:e")), "/a/b c\uA789d\uA789e");
 	EXPECT_EQ(takeNewText(JexUrl_getPosixPath("file:///a/%zz")), "/a/%zz");
+	EXPECT_EQ(takeNewText(JexUrl_getPosixPath("file:///a/b%3")), "/a/b");
 	EXPECT_EQ(takeNewText(JexUrl_getPosixPath("http://a/b")), std::nullopt);
 	EXPECT_EQ(takeNewText(JexUrl_getPosixPath(nullptr)), std::nullopt);
 }
