@@ -131,6 +131,8 @@ JexImage JexImageResize_resize(JexImage image, JexImageResize resize, JexImageSi
 		free(name);
 		return nullptr;
 	}
+	// Fit's bars are transparent, which an opaque image's output would have no alpha channel for.
+	JexShader_setTransparent(shader, sizingMode == JexSizingMode_Fit);
 	JexShader_setUniform_JexImage(shader, "texture", image);
 	JexShader_setUniform_JexPoint2d(shader, "scale", placement.scale);
 	JexShader_setUniform_JexPoint2d(shader, "offset", placement.offset);

@@ -122,12 +122,12 @@ bool imageFactors(JexRenderedLayers renderedLayers, JexSceneObject object, doubl
 }
 
 // Through the inverse of the forward world matrix, so a point carried forward comes back where
-// it began whatever the transforms are.
+// it began whatever the transforms are, sheared products included.
 JexPoint3d carriedBack(JexList_JexSceneObject ancestors, const float own[16], JexPoint2d point)
 {
 	float world[16], inverse[16];
 	worldMatrix(ancestors, own, world);
-	JexTransform_invertMatrix4x4(world, inverse);
+	JexTransform_invertGeneralMatrix4x4(world, inverse);
 	return JexTransform_transformPoint(inverse, JexPoint3d{point.x, point.y, 0});
 }
 

@@ -64,8 +64,8 @@ struct _JexShader {
 	JexShaderProgram triangleProgram;
 	JexShaderUniform *uniforms; // in the order names were first set
 	uint32_t uniformsCount;
-	float objectScale; // the share of the drawn quad that the visible shape fills; 1 when made
-	bool isTransparent;
+	float objectScale;  // the share of the drawn quad that the visible shape fills; 1 when made
+	bool isTransparent; // it can draw transparent pixels whatever its uniforms say
 	bool useAlphaAsCoverage;
 	JexImage colorBuffer; // held from an activation that captured it to the deactivation
 	JexImage depthBuffer;
@@ -117,6 +117,7 @@ void JexShader_setUniform_mat4(JexShader shader, const char *name, float *value)
 
 JexImage JexShader_getUniform_JexImage(JexShader shader, const char *name);
 JexImage JexShader_getFirstImage(JexShader shader);
+// Whether everything it draws is opaque: never for a shader that can draw transparent pixels.
 bool JexShader_isOpaque(JexShader shader);
 
 struct json_object *JexShader_getJson(const JexShader shader);

@@ -87,12 +87,16 @@ GLuint makeNoiseTexture(CGLContextObj context, bool fourDimensional)
 	                                      GL_BGRA, nullptr);
 	std::vector<unsigned char> texels;
 	fillNoise(texels, fourDimensional);
+	// Made while an activation binds its textures: the active unit may already hold one of them.
+	GLint bound = 0;
+	gl.GetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
 	gl.BindTexture(GL_TEXTURE_2D, texture);
 	gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 256, 256, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, texels.data());
 	gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
 	gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 	gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
 	gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+	gl.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
 	return texture;
 }
 

@@ -572,6 +572,15 @@ JexShader makeTriangleShader(const char *name, const char *fragment)
 	return shader;
 }
 
+// For the shaders that draw transparent pixels whatever colours they are given (a shape's
+// surround, what shows through glass): whoever renders them must keep an alpha channel, and
+// they must not hide what lies behind their clear parts.
+JexShader withTransparency(JexShader shader)
+{
+	shader->isTransparent = true;
+	return shader;
+}
+
 void setPlaceholder(JexShader shader)
 {
 	JexShader_setUniform_JexColor(shader, "blah", JexColor{42, 42, 42, 42});
@@ -701,7 +710,7 @@ JexShader JexShader_makeUnlitCircleShader(JexColor color, JexReal sharpness)
 	JexShader_setUniform_JexColor(shader, "color", color);
 	JexShader_setUniform_JexReal(shader, "sharpness", clamp01(sharpness));
 	shader->objectScale = 0.5;
-	return shader;
+	return withTransparency(shader);
 }
 
 JexShader JexShader_makeUnlitCheckmarkShader(JexColor color, JexColor outlineColor, float thickness)
@@ -710,7 +719,7 @@ JexShader JexShader_makeUnlitCheckmarkShader(JexColor color, JexColor outlineCol
 	JexShader_setUniform_JexColor(shader, "color", color);
 	JexShader_setUniform_JexColor(shader, "lineColor", outlineColor);
 	JexShader_setUniform_JexReal(shader, "thickness", thickness);
-	return shader;
+	return withTransparency(shader);
 }
 
 JexShader JexShader_makeUnlitRoundedRectangleShader(JexColor color, JexReal sharpness, JexReal roundness,
@@ -722,7 +731,7 @@ JexShader JexShader_makeUnlitRoundedRectangleShader(JexColor color, JexReal shar
 	JexShader_setUniform_JexReal(shader, "roundness", clamp01(roundness));
 	JexShader_setUniform_JexReal(shader, "aspect", aspect);
 	shader->objectScale = 0.5;
-	return shader;
+	return withTransparency(shader);
 }
 
 JexShader JexShader_makeUnlitRoundedRectangleTrackShader(JexColor backgroundColor, JexColor activeColor,
@@ -739,7 +748,7 @@ JexShader JexShader_makeUnlitRoundedRectangleTrackShader(JexColor backgroundColo
 	JexShader_setUniform_JexBoolean(shader, "isHorizontal", isHorizontal);
 	JexShader_setUniform_JexReal(shader, "progress", progress);
 	shader->objectScale = 0.5;
-	return shader;
+	return withTransparency(shader);
 }
 
 JexShader JexShader_makeLitImageDetailsShader(JexImage image, JexImage specularImage, JexImage normalImage,
@@ -777,8 +786,7 @@ JexShader JexShader_makeFrostedGlassShader(void)
 	addAllPrograms(shader, JexShaderShaders_cameraPrimitiveVertexSource,
 	               JexShaderShaders_frostedGlassPrimitiveFragmentSource, nullptr,
 	               JexShaderShaders_frostedGlassTriangleFragmentSource);
-	shader->isTransparent = true;
-	return shader;
+	return withTransparency(shader);
 }
 
 void JexShader_setGradientStrip(JexShader shader, JexList_JexColor colors)

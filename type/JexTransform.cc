@@ -463,6 +463,39 @@ void JexTransform_invertMatrix4x4(const float matrix[16], float inverse[16])
 	JexTransform_multiplyMatrices4x4(inverse, scaleInverse, inverse);
 }
 
+void JexTransform_invertGeneralMatrix4x4(const float matrix[16], float inverse[16])
+{
+	// The adjugate over the determinant, in double; element (r, c) is m[4c + r].
+	auto at = [matrix](int row, int column) { return static_cast<double>(matrix[4 * column + row]); };
+	auto minor = [&](int row, int column) {
+		int rows[3], columns[3];
+		for (int i = 0, r = 0, c = 0; i < 4; ++i) {
+			if (i != row)
+				rows[r++] = i;
+			if (i != column)
+				columns[c++] = i;
+		}
+		auto a = [&](int i, int j) { return at(rows[i], columns[j]); };
+		return a(0, 0) * (a(1, 1) * a(2, 2) - a(1, 2) * a(2, 1)) - a(0, 1) * (a(1, 0) * a(2, 2) - a(1, 2) * a(2, 0)) +
+		       a(0, 2) * (a(1, 0) * a(2, 1) - a(1, 1) * a(2, 0));
+	};
+	double cofactors[4][4];
+	for (int row = 0; row < 4; ++row)
+		for (int column = 0; column < 4; ++column)
+			cofactors[row][column] = ((row + column) % 2 ? -1 : 1) * minor(row, column);
+	double determinant = 0;
+	for (int column = 0; column < 4; ++column)
+		determinant += at(0, column) * cofactors[0][column];
+	if (determinant == 0 || !std::isfinite(determinant)) {
+		JexTransform_invertMatrix4x4(matrix, inverse);
+		return;
+	}
+	// The inverse's (r, c) is the cofactor (c, r) over the determinant.
+	for (int row = 0; row < 4; ++row)
+		for (int column = 0; column < 4; ++column)
+			inverse[4 * column + row] = static_cast<float>(cofactors[column][row] / determinant);
+}
+
 JexTransform JexTransform_makeFromMatrix4x4(const float matrix[16])
 {
 	float lengths[3];

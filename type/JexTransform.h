@@ -82,6 +82,9 @@ void JexTransform_copyMatrix4x4(const float from[16], float to[16]);
 JexPoint3d JexTransform_transformPoint(const float matrix[16], JexPoint3d point);
 // The inverse of a translate-rotate-scale matrix; a zero scale inverts to 0.
 void JexTransform_invertMatrix4x4(const float matrix[16], float inverse[16]);
+// The inverse of any matrix that has one, such as a product of transforms, which is sheared when
+// a rotation sits inside an uneven scale; one without (a zero scale) inverts as above.
+void JexTransform_invertGeneralMatrix4x4(const float matrix[16], float inverse[16]);
 // The translation, scale and rotation (quaternion kind) of a translate-rotate-scale matrix.
 JexTransform JexTransform_makeFromMatrix4x4(const float matrix[16]);
 // A transform that applies a, then b.

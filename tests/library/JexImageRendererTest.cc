@@ -276,10 +276,9 @@ TEST(JexImageRenderer, EveryStockShaderLinksItsPrograms)
 
 TEST(JexImageRenderer, StockShapesDrawWhereTheyShould)
 {
-	// The circle fills the middle half of the quad.
-	// Kept transparent so that the clear surroundings keep their alpha channel.
+	// The circle fills the middle half of the quad. Each shape's surround stays transparent though
+	// its colours are opaque.
 	Held circle(JexShader_makeUnlitCircleShader(JexColor{1, 0, 0, 1}, 1));
-	JexShader_setTransparent(circle.shader, true);
 	EXPECT_EQ(circle.shader->objectScale, 0.5f);
 	JexImage disc = JexImageRenderer_render(circle.shader, 64, 64, JexImageColorDepth_8);
 	ASSERT_NE(disc, nullptr);
@@ -288,7 +287,6 @@ TEST(JexImageRenderer, StockShapesDrawWhereTheyShould)
 	expectNear(pixel(disc, 32, 50), {0, 0, 0, 0});
 
 	Held rounded(JexShader_makeUnlitRoundedRectangleShader(JexColor{0, 1, 0, 1}, 1, 0.2, 1));
-	JexShader_setTransparent(rounded.shader, true);
 	JexImage box = JexImageRenderer_render(rounded.shader, 64, 64, JexImageColorDepth_8);
 	expectNear(pixel(box, 32, 32), {0, 255, 0, 255});
 	expectNear(pixel(box, 20, 32), {0, 255, 0, 255});
@@ -297,13 +295,12 @@ TEST(JexImageRenderer, StockShapesDrawWhereTheyShould)
 	// A horizontal track half done: active on the left, background on the right.
 	Held track(JexShader_makeUnlitRoundedRectangleTrackShader(JexColor{0, 0, 1, 1}, JexColor{1, 0, 0, 1}, 1, 0.2, 1,
 	                                                          true, 0.5));
-	JexShader_setTransparent(track.shader, true);
 	JexImage bar = JexImageRenderer_render(track.shader, 64, 64, JexImageColorDepth_8);
 	expectNear(pixel(bar, 24, 32), {255, 0, 0, 255});
 	expectNear(pixel(bar, 40, 32), {0, 0, 255, 255});
+	expectNear(pixel(bar, 4, 32), {0, 0, 0, 0});
 
 	Held checkmark(JexShader_makeUnlitCheckmarkShader(JexColor{1, 1, 1, 1}, JexColor{0, 0, 0, 1}, 0.001f));
-	JexShader_setTransparent(checkmark.shader, true);
 	JexImage mark = JexImageRenderer_render(checkmark.shader, 100, 100, JexImageColorDepth_8);
 	expectNear(pixel(mark, 37, 30), {255, 255, 255, 255}, 2);
 	expectNear(pixel(mark, 80, 20), {0, 0, 0, 0});

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <string>
 
 using namespace JexRenderTest;
 
@@ -89,6 +91,39 @@ TEST(JexImageResize, FitAndFillPlaceTheImageCentred)
 		expectNear(pixel(stretched, 1, 0), {0, 255, 0, 255});
 	}
 	JexImage_release(image);
+}
+
+// Fit over an opaque image, every pixel against the placement formula: the bars stay transparent
+// though the image has no alpha channel, and the picture fills the rest.
+TEST(JexImageResize, FitKeepsItsBarsTransparentOverAnOpaqueImage)
+{
+	Resizer r;
+	const Rgba blue = {51, 153, 255, 255};
+	JexImage opaque = JexImage_makeColorImage(JexColor{0.2f, 0.6f, 1, 1}, 5, 3);
+	JexImage_retain(opaque);
+	const struct {
+		int64_t w, h;
+	} sizes[] = {{7, 7}, {9, 4}, {3, 8}, {11, 5}, {16, 3}};
+	for (const auto &size : sizes) {
+		SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+		JexImage fit = JexImageResize_resize(opaque, r.resize, JexSizingMode_Fit, size.w, size.h);
+		ASSERT_NE(fit, nullptr);
+		float W = 5, H = 3, w = (float)size.w, h = (float)size.h, sx = w / W, sy = h / H;
+		bool letterbox = sy > sx && h > sx * H;
+		float scaleX = letterbox ? 1 : w / (sy * W), scaleY = letterbox ? h / (sx * H) : 1;
+		float offsetX = letterbox ? 0 : (w - sy * W) * 0.5f / w, offsetY = letterbox ? (h - sx * H) * 0.5f / h : 0;
+		for (int64_t y = 0; y < size.h; ++y)
+			for (int64_t x = 0; x < size.w; ++x) {
+				double u = ((x + 0.5) / size.w - offsetX) * scaleX, v = ((y + 0.5) / size.h - offsetY) * scaleY;
+				auto near = [](double c, double edge) { return std::fabs(c - edge) < 1e-3; };
+				if (near(u, 0) || near(u, 1) || near(v, 0) || near(v, 1))
+					continue; // on the picture's edge: either side is right
+				bool bar = u < 0 || v < 0 || u > 1 || v > 1;
+				SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+				expectNear(pixel(fit, (unsigned long)x, (unsigned long)y), bar ? Rgba{0, 0, 0, 0} : blue);
+			}
+	}
+	JexImage_release(opaque);
 }
 
 TEST(JexImageResize, RectangleImagesUseTheRectangleShader)

@@ -210,4 +210,57 @@ TEST(JexRenderedLayersGeometry, PointsGoIntoCompositionCoordinatesAndBack)
 	expect2d(untouched, 9, 9);
 }
 
+// A rotated layer in groups scaled unevenly: the product of the transforms is sheared. Points of
+// the layer's own plane, carried out by a 2D model of the product (translate, rotate, scale, the
+// group's first), come back where they were.
+TEST(JexRenderedLayersGeometry, PointsComeBackThroughShearedProducts)
+{
+	struct Affine {
+		double a, b, c, d, tx, ty; // x' = a x + c y + tx, y' = b x + d y + ty
+
+		static Affine trs(double x, double y, double radians, double sx, double sy)
+		{
+			double cs = std::cos(radians), sn = std::sin(radians);
+			return {cs * sx, sn * sx, -sn * sy, cs * sy, x, y};
+		}
+		Affine then(const Affine &outer) const // outer · this
+		{
+			return {outer.a * a + outer.c * b,
+			        outer.b * a + outer.d * b,
+			        outer.a * c + outer.c * d,
+			        outer.b * c + outer.d * d,
+			        outer.a * tx + outer.c * ty + outer.tx,
+			        outer.b * tx + outer.d * ty + outer.ty};
+		}
+		JexPoint2d apply(JexPoint2d p) const
+		{
+			return {(float)(a * p.x + c * p.y + tx), (float)(b * p.x + d * p.y + ty)};
+		}
+	};
+	const struct {
+		double layerDegrees, groupRadians, groupSx, groupSy;
+	} cases[] = {{30, 0, 2, 0.5}, {45, 0.4, 1, 3}, {-70, -1.1, 0.25, 1.5}, {90, 0.2, 3, 0.2}};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.layerDegrees);
+		JexLayer layer = colorLayer({0.2f, -0.1f}, c.layerDegrees, 0.6, 0.3);
+		JexSceneObject_setId(layer, 3);
+		Held root(group({layer}, 0,
+		                JexTransform_makeEuler({0.1f, 0.3f, 0}, {0, 0, (float)c.groupRadians},
+		                                       {(float)c.groupSx, (float)c.groupSy, 1})));
+		HeldLayers layers(rendering(root, 300, 200));
+		Held ancestors(JexListCreate_JexSceneObject());
+		JexSceneObject found = nullptr;
+		ASSERT_TRUE(JexRenderedLayers_findLayerId(layers, 3, ancestors.list(), &found));
+		Affine groupMatrix = Affine::trs(0.1, 0.3, c.groupRadians, c.groupSx, c.groupSy);
+		Affine world = Affine::trs(0.2, -0.1, c.layerDegrees * M_PI / 180, 0.6, 0.3).then(groupMatrix);
+		for (JexPoint2d p : {JexPoint2d{0.5f, 0.5f}, JexPoint2d{-0.5f, 0.25f}, JexPoint2d{0.1f, -0.4f}}) {
+			JexPoint2d back{NAN, NAN};
+			ASSERT_TRUE(
+			    JexRenderedLayers_getInverseTransformedPoint(layers, ancestors.list(), layer, &back, world.apply(p)));
+			EXPECT_NEAR(back.x, p.x, 1e-4);
+			EXPECT_NEAR(back.y, p.y, 1e-4);
+		}
+	}
+}
+
 } // namespace

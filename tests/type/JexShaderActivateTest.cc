@@ -182,15 +182,29 @@ TEST(JexShaderActivate, ImagesTakeUnitsInTableOrderWithTheirCompanions)
 	expectNear(drawn(held.shader), {255, 2, 2, 255});
 }
 
-TEST(JexShaderActivate, NoiseTexturesHoldThePermutationGradients)
+// The suite's first use of the noise textures, which makes them: an image and both noise textures
+// in one draw, each read where its own unit shows it.
+TEST(JexShaderActivate, NoiseTexturesHoldThePermutationGradientsBesideAnImage)
 {
-	Held perlin(fragmentShader("Perlin",
-	                           "#version 120\nuniform sampler2D perlinTexture;\n"
-	                           "void main() { gl_FragColor = texture2D(perlinTexture, vec2(.5 / 256.)); }\n"));
-	expectNear(drawn(perlin.shader), {64, 128, 0, 17}, 0);
-	Held grad(fragmentShader("Grad", "#version 120\nuniform sampler2D gradTexture;\n"
-	                                 "void main() { gl_FragColor = texture2D(gradTexture, vec2(.5 / 256.)); }\n"));
-	expectNear(drawn(grad.shader), {128, 128, 64, 0}, 0);
+	Held held(fragmentShader("Noise", "#version 120\nuniform sampler2D texture;\nuniform sampler2D perlinTexture;\n"
+	                                  "uniform sampler2D gradTexture;\nvarying vec2 fragmentTextureCoordinate;\n"
+	                                  "void main() {\n"
+	                                  "	float x = fragmentTextureCoordinate.x;\n"
+	                                  "	vec2 first = vec2(.5 / 256.);\n"
+	                                  "	gl_FragColor = x < 1. / 3. ? texture2D(texture, vec2(.5))\n"
+	                                  "	             : x < 2. / 3. ? texture2D(perlinTexture, first)\n"
+	                                  "	                           : texture2D(gradTexture, first);\n"
+	                                  "}\n"));
+	JexShader_setUniform_JexImage(held.shader, "texture", imageOfPixels(red, 2, 2));
+	JexShader_setTransparent(held.shader, true);
+	for (int activation = 1; activation <= 2; ++activation) {
+		SCOPED_TRACE(activation);
+		JexImage image = JexImageRenderer_render(held.shader, 3, 1, JexImageColorDepth_8);
+		ASSERT_NE(image, nullptr);
+		expectNear(pixel(image, 0, 0), {255, 0, 0, 255}, 0);
+		expectNear(pixel(image, 1, 0), {64, 128, 0, 17}, 0);
+		expectNear(pixel(image, 2, 0), {128, 128, 64, 0}, 0);
+	}
 }
 
 TEST(JexShaderActivate, AColorBufferImageIsUsedAndOtherwiseTheViewportIsCaptured)
