@@ -13,6 +13,7 @@
 #include "JexShader.h"
 #include "JexText.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -81,8 +82,11 @@ JexImage copySurface(CGLContextObj context, IOSurfaceID id, unsigned long pixels
 
 bool JexImage_readInterprocessSize(json_object *js, const char *key, unsigned long *size)
 {
+	// Read as json-c reads a 64-bit integer, so the 4.0 many hosts write is 4; a real that is no
+	// number at all is refused before json-c would convert it.
 	json_object *value = nullptr;
-	if (!json_object_object_get_ex(js, key, &value) || !json_object_is_type(value, json_type_int))
+	if (!json_object_object_get_ex(js, key, &value) ||
+	    (json_object_is_type(value, json_type_double) && !std::isfinite(json_object_get_double(value))))
 		return false;
 	int64_t number = json_object_get_int64(value);
 	if (number <= 0 || number > JexImage_maximumInterprocessSide)

@@ -172,6 +172,25 @@ TEST(JexImageJson, SolidColourFormMakesThatColourAtItsOwnSize)
 	for (auto [x, y] : {std::pair{0ul, 0ul}, {3ul, 1ul}})
 		JexRenderTest::expectNear(JexRenderTest::pixel(image, x, y), Rgba{255, 128, 0, 255});
 	JexImage_release(image);
+
+	// Sizes read as json-c reads a 64-bit integer: a real is truncated, a text of digits and a
+	// boolean read as their numbers.
+	const struct {
+		const char *size;
+		unsigned long pixels;
+	} sizes[] = {{"4.0", 4}, {"4.9", 4}, {"3e0", 3}, {"\"4\"", 4}, {"true", 1}};
+	for (const auto &c : sizes) {
+		SCOPED_TRACE(c.size);
+		std::string form = std::string("{\"pixelsWide\":") + c.size + ",\"pixelsHigh\":" + c.size +
+		                   ",\"color\":{\"r\":0,\"g\":0,\"b\":1,\"a\":1}}";
+		JexImage sized = JexImage_makeFromString(form.c_str());
+		ASSERT_NE(sized, nullptr);
+		JexImage_retain(sized);
+		EXPECT_EQ(sized->pixelsWide, c.pixels);
+		EXPECT_EQ(sized->pixelsHigh, c.pixels);
+		JexRenderTest::expectNear(JexRenderTest::pixel(sized, c.pixels - 1, 0), Rgba{0, 0, 255, 255});
+		JexImage_release(sized);
+	}
 }
 
 TEST(JexImageJson, SizesAndSurfacesFromJsonAreCheckedBeforeUse)
@@ -183,17 +202,22 @@ TEST(JexImageJson, SizesAndSurfacesFromJsonAreCheckedBeforeUse)
 	ASSERT_GE(segment, 0);
 	std::string smallId = std::to_string(JexSurface_getId(small)), segmentId = std::to_string(segment + 1);
 	const char *red = "\"color\":{\"r\":1,\"g\":0,\"b\":0,\"a\":1}";
+	const std::string notASurface = "{\"ioSurface\":" + segmentId + ",\"pixelsWide\":2,\"pixelsHigh\":2}";
 	std::vector<std::string> refused = {
 	    std::string("{\"pixelsWide\":0,\"pixelsHigh\":2,") + red + "}",
 	    std::string("{\"pixelsWide\":4,") + red + "}",
 	    std::string("{\"pixelsWide\":-4,\"pixelsHigh\":2,") + red + "}",
 	    std::string("{\"pixelsWide\":4,\"pixelsHigh\":70000,") + red + "}",
 	    std::string("{\"pixelsWide\":1000000000000,\"pixelsHigh\":1000000000000,") + red + "}",
-	    std::string("{\"pixelsWide\":\"4\",\"pixelsHigh\":2,") + red + "}",
+	    std::string("{\"pixelsWide\":\"four\",\"pixelsHigh\":2,") + red + "}",
+	    std::string("{\"pixelsWide\":0.5,\"pixelsHigh\":2,") + red + "}",
+	    std::string("{\"pixelsWide\":NaN,\"pixelsHigh\":2,") + red + "}",
+	    std::string("{\"pixelsWide\":1e300,\"pixelsHigh\":2,") + red + "}",
+	    std::string("{\"pixelsWide\":4,\"pixelsHigh\":false,") + red + "}",
 	    "{\"pixelsWide\":4,\"pixelsHigh\":2}",
 	    "{\"ioSurface\":0,\"pixelsWide\":2,\"pixelsHigh\":2}",
 	    "{\"ioSurface\":-7,\"pixelsWide\":2,\"pixelsHigh\":2}",
-	    "{\"ioSurface\":" + segmentId + ",\"pixelsWide\":2,\"pixelsHigh\":2}",
+	    notASurface,
 	    "{\"ioSurface\":" + smallId + ",\"pixelsWide\":2,\"pixelsHigh\":3}",
 	    "{\"ioSurface\":" + smallId + ",\"pixelsWide\":65535,\"pixelsHigh\":65535}",
 	    "[1, 2]",
@@ -214,12 +238,12 @@ TEST(JexImageJson, SizesAndSurfacesFromJsonAreCheckedBeforeUse)
 	}
 	{
 		LogCapture log;
-		EXPECT_EQ(JexImage_makeFromString(refused[9].c_str()), nullptr);
+		EXPECT_EQ(JexImage_makeFromString(notASurface.c_str()), nullptr);
 		EXPECT_TRUE(log.contains("Error: IOSurfaceLookup(" + segmentId + ") failed."));
 	}
 	// A host texture that got no pixels is no result.
 	{
-		json_object *js = json_tokener_parse(refused[9].c_str());
+		json_object *js = json_tokener_parse(notASurface.c_str());
 		unsigned long w = 0, h = 0;
 		IOSurfaceRef surface = nullptr;
 		GLuint texture = makeRectangleTexture();
@@ -231,7 +255,7 @@ TEST(JexImageJson, SizesAndSurfacesFromJsonAreCheckedBeforeUse)
 		deleteTexture(texture);
 	}
 	// The same surface read within its size is accepted.
-	std::string fits = "{\"ioSurface\":" + smallId + ",\"pixelsWide\":2,\"pixelsHigh\":2}";
+	std::string fits = "{\"ioSurface\":" + smallId + ",\"pixelsWide\":2.0,\"pixelsHigh\":2}";
 	JexImage image = JexImage_makeFromString(fits.c_str());
 	EXPECT_NE(image, nullptr);
 	JexImage_retain(image);
