@@ -41,6 +41,12 @@ TEST(JexPnpIdTest, ListedIdsGiveTheRegistrysName)
 	    {"VQ@", "Vision Quest"},
 	    {"ZZZ", "Boca Research Inc"},
 	    {"EBS", "EBS Euchner B\xC3\xBCro- und Schulsysteme GmbH"},
+	    // Rows that older snapshots of the registry spell otherwise (Optoma with ten trailing
+	    // blanks, AUO and LPL retired as "DO NOT USE - " and the id), as this snapshot has them.
+	    {"OTM", "Optoma Corporation"},
+	    {"AUO", "AU Optronics"},
+	    {"LPL", "LG Philips"},
+	    {"PHI", "DO NOT USE - PHI"},
 	};
 	for (const auto &c : cases)
 		EXPECT_EQ(nameOf(idOf(c.id)), c.name) << c.id;
@@ -79,7 +85,8 @@ TEST(JexPnpIdTest, EverySnapshotRowReadsBack)
 			++rows;
 		}
 	}
-	EXPECT_GT(rows, 2000);
+	// hwdata 0.368's pnp.ids: 2,521 rows, one of them ("inu") lower case, which no id spells.
+	EXPECT_EQ(rows, 2520);
 }
 
 // A snapshot that does not read cleanly stops the build instead of giving a wrong table.
