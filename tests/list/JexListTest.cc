@@ -3,6 +3,7 @@
 #include "JexList_JexInteger.h"
 #include "JexList_JexReal.h"
 #include "JexList_JexText.h"
+#include "JexList_JexUrl.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,26 @@ TEST_F(JexList, GetValueClampsPositions)
 	JexList_JexText_retain(texts);
 	JexList_JexText_release(texts);
 	EXPECT_EQ(JexListGetData_JexInteger(nullptr), nullptr);
+}
+
+// An empty URL list reads as the empty URL; reads are borrowed and never released, so however
+// many there are, they leave at most the one empty URL alive.
+TEST_F(JexList, ReadingAnEmptyUrlListLeavesNoBlockPerRead)
+{
+	JexList_JexUrl urls = JexListCreate_JexUrl();
+	JexList_JexUrl_retain(urls);
+	size_t before = JexHeap_countLiveBlocks("url");
+	JexUrl first = JexListGetValue_JexUrl(urls, 1);
+	ASSERT_NE(first, nullptr);
+	EXPECT_STREQ(first, "");
+	for (int read = 0; read < 100; ++read)
+		EXPECT_STREQ(JexListGetValue_JexUrl(read % 2 ? urls : nullptr, read), "");
+	EXPECT_LE(JexHeap_countLiveBlocks("url"), before + 1);
+	// A holder of what it read retains and releases it; the empty URL outlives that.
+	JexUrl_retain(first);
+	JexUrl_release(first);
+	EXPECT_STREQ(JexListGetValue_JexUrl(urls, 1), "");
+	JexList_JexUrl_release(urls);
 }
 
 TEST_F(JexList, InsertAndPrepend)

@@ -48,6 +48,7 @@ struct CountedTraits {
 		released.push_back(value);
 	}
 	static int64_t makeFromJson(json_object *js) { return json_object_get_int64(js); }
+	static constexpr bool keepsDefault = false;
 	static json_object *getJson(int64_t value) { return json_object_new_int64(value); }
 	static char *getSummary(int64_t value)
 	{

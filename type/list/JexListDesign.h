@@ -11,6 +11,9 @@
 //                                       name of its maker of new lists
 //   retain, release                     the element's own (empty for plain values)
 //   makeFromJson, getJson, getSummary   the element's forms; makeFromJson(NULL) is its default
+//   keepsDefault                        whether the default is made once and held for good (heap
+//                                       references: a read of an empty list is borrowed, so a
+//                                       default made for each read would never be released)
 //   areEqual, isLessThan                comparable elements only
 
 #include "JexHeap.h"
@@ -178,8 +181,23 @@ public:
 	static T value(const List *list, uint64_t position)
 	{
 		if (!count(list))
-			return Traits::makeFromJson(nullptr);
+			return emptyValue();
 		return list->elements[clamped(list, position)];
+	}
+
+	// What reading an empty list gives: the element's default.
+	static T emptyValue()
+	{
+		if constexpr (Traits::keepsDefault) {
+			static const T kept = [] {
+				T made = Traits::makeFromJson(nullptr);
+				Traits::retain(made);
+				return made;
+			}();
+			return kept;
+		} else {
+			return Traits::makeFromJson(nullptr);
+		}
 	}
 
 	static List *makeWithCount(uint64_t count, T value, unsigned int line, const char *function)
