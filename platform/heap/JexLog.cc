@@ -38,7 +38,9 @@ void JexLog(const char *file, unsigned int line, const char *function, const cha
 	va_list arguments;
 	va_start(arguments, format);
 	char *message = nullptr;
-	if (vasprintf(&message, format ? format : "", arguments) < 0)
+	if (!format)
+		format = "";
+	if (vasprintf(&message, format, arguments) < 0)
 		message = nullptr;
 	va_end(arguments);
 
