@@ -298,6 +298,24 @@ void deleteLeftovers(CGLContextObj context, const GlLeftovers &leftovers)
 		gl.DeleteFramebuffers(1, &framebuffer);
 }
 
+// The camera in use and its world matrix; the previous camera is let go.
+void useCamera(JexSceneRenderer renderer, JexSceneObject camera, const float world[16])
+{
+	JexSceneObject_retain(camera);
+	JexSceneObject_release(renderer->camera);
+	renderer->camera = camera;
+	JexTransform_copyMatrix4x4(world, renderer->cameraWorldMatrix);
+}
+
+// A new default camera, which stands in no tree: its world matrix is its own transform's.
+void useDefaultCamera(JexSceneRenderer renderer)
+{
+	JexSceneObject camera = JexSceneObject_makeDefaultCamera();
+	float own[16];
+	JexTransform_getMatrix(JexSceneObject_getTransform(camera), own);
+	useCamera(renderer, camera, own);
+}
+
 } // namespace
 
 // --- the record
@@ -351,8 +369,7 @@ JexSceneRenderer JexSceneRenderer_make(float backingScaleFactor)
 	auto renderer = new JexSceneRendererInternal{};
 	JexRegisterF(renderer, JexSceneRenderer_destroy, __FILE__, __LINE__, __func__, "sceneRenderer");
 	renderer->semaphore = JexDispatchSemaphore_create(1);
-	renderer->camera = JexSceneObject_makeDefaultCamera();
-	JexSceneObject_retain(renderer->camera);
+	useDefaultCamera(renderer);
 	renderer->backingScaleFactor = backingScaleFactor;
 	JexGlContext_perform([renderer](CGLContextObj context) {
 		const JexGlFunctions &gl = *JexGlContext_getFunctions(context);
@@ -413,19 +430,24 @@ void JexSceneRenderer_regenerateProjectionMatrix(JexSceneRenderer renderer, uint
 void JexSceneRenderer_findCameraOrDefault(JexSceneRenderer renderer)
 {
 	JexSceneObject found = nullptr;
+	float world[16];
+	bool isFound = false;
 	if (renderer->rootSceneObjectValid) {
-		bool isFound = JexSceneObject_findCamera(renderer->rootSceneObject, renderer->cameraName, &found);
+		JexSceneObject root = renderer->rootSceneObject;
+		isFound = JexSceneObject_findCameraWithWorldMatrix(root, renderer->cameraName, &found, world);
 		// A name that matches nothing falls back to the first camera that has a name.
 		if (!isFound && !JexText_isEmpty(renderer->cameraName))
-			isFound = JexSceneObject_findCamera(renderer->rootSceneObject, "", &found);
-		if (!isFound)
-			found = nullptr;
+			isFound = JexSceneObject_findCameraWithWorldMatrix(root, "", &found, world);
 	}
-	if (!found)
-		found = JexSceneObject_makeDefaultCamera();
-	JexSceneObject_retain(found);
-	JexSceneObject_release(renderer->camera);
-	renderer->camera = found;
+	if (isFound)
+		useCamera(renderer, found, world);
+	else
+		useDefaultCamera(renderer);
+}
+
+JexPoint3d JexSceneRenderer_getCameraPosition(JexSceneRenderer renderer)
+{
+	return JexTransform_transformPoint(renderer->cameraWorldMatrix, JexPoint3d{0, 0, 0});
 }
 
 void JexSceneRenderer_generateFisheyeProjectionMatrix(JexSceneRenderer renderer, JexSceneObject camera,
@@ -465,11 +487,8 @@ void JexSceneRenderer_regenerateProjectionMatrixInternal(JexSceneRenderer render
 	if (type >= JexSceneObjectSubType_PerspectiveCamera && type <= JexSceneObjectSubType_OrthographicCamera)
 		memcpy(renderer->projectionMatrix, m, sizeof m);
 
-	float cameraMatrix[16], inverse[16];
-	JexTransform_getMatrix(JexSceneObject_getTransform(camera), cameraMatrix);
-	JexTransform_invertMatrix4x4(cameraMatrix, inverse);
-	for (int k = 0; k < 16; ++k)
-		renderer->cameraMatrixInverse[k] = inverse[k];
+	// The world matrix is a product of transforms, sheared when a rotation sits in an uneven scale.
+	JexTransform_invertGeneralMatrix4x4(renderer->cameraWorldMatrix, renderer->cameraMatrixInverse);
 }
 
 // --- rendering

@@ -81,9 +81,10 @@ struct JexSceneRendererInternal {
 
 	float projectionMatrix[16];
 	float cameraMatrixInverse[16];
-	JexText cameraName;       // one reference held; NULL selects any camera
-	JexSceneObject camera;    // one reference held; never NULL
-	JexBoolean useLeftCamera; // stereo cameras: the left eye, else the right
+	JexText cameraName;          // one reference held; NULL selects any camera
+	JexSceneObject camera;       // one reference held; never NULL
+	float cameraWorldMatrix[16]; // where the camera stands in the tree; the tree keeps its own transform
+	JexBoolean useLeftCamera;    // stereo cameras: the left eye, else the right
 
 	JexColor ambientColor;
 	float ambientBrightness;
@@ -130,6 +131,8 @@ JexIoSurface JexSceneRenderer_renderToIOSurface(JexSceneRenderer renderer, JexIm
 // JexGlContext_perform; the drawing ones with the renderer's semaphore held.
 void JexSceneRenderer_destroy(void *renderer);
 void JexSceneRenderer_findCameraOrDefault(JexSceneRenderer renderer);
+// Where the camera in use stands in the tree's space.
+JexPoint3d JexSceneRenderer_getCameraPosition(JexSceneRenderer renderer);
 void JexSceneRenderer_regenerateProjectionMatrixInternal(JexSceneRenderer renderer);
 void JexSceneRenderer_generateFisheyeProjectionMatrix(JexSceneRenderer renderer, JexSceneObject camera,
                                                       float aspectRatio);

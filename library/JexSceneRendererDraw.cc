@@ -122,7 +122,7 @@ void swapRoot(JexSceneRenderer renderer, CGLContextObj context)
 	JexSceneObject_retain(renderer->rootSceneObject);
 	renderer->rootSceneObjectValid = true;
 	JexSceneRenderer_findCameraOrDefault(renderer);
-	JexPoint3d cameraPosition = JexSceneObject_getTranslation(renderer->camera);
+	JexPoint3d cameraPosition = JexSceneRenderer_getCameraPosition(renderer);
 	JexSceneRenderer_uploadSceneObjects(renderer, context);
 	if (renderer->useDepthBuffer)
 		sortRenderLists(renderer, cameraPosition);

@@ -120,7 +120,7 @@ void sendUniforms(const JexGlFunctions &gl, JexGlProgram program, JexSceneRender
 	if (GLint location = at("cameraMatrixInverse"); location != -1)
 		gl.UniformMatrix4fv(location, 1, GL_FALSE, renderer->cameraMatrixInverse);
 	if (GLint location = at("cameraPosition"); location != -1)
-		sendPoint(gl, location, JexSceneObject_getTranslation(renderer->camera));
+		sendPoint(gl, location, JexSceneRenderer_getCameraPosition(renderer));
 	float width = (float)renderer->viewportWidth, height = (float)renderer->viewportHeight;
 	if (GLint location = at("aspectRatio"); location != -1)
 		gl.Uniform1f(location, width / height);

@@ -214,9 +214,13 @@ bool JexSceneObject_findById(JexSceneObject object, uint64_t idToMatch, JexList_
                              JexSceneObject *foundObject);
 bool JexSceneObject_findWithType(JexSceneObject object, JexSceneObjectSubType typeToMatch,
                                  JexList_JexSceneObject ancestors, JexSceneObject *foundObject);
-// The first camera in visit order whose name contains the filter (NULL: any camera). The found
-// camera's own transform becomes its world transform.
+// The first camera in visit order whose name contains the filter (NULL: any camera). The tree is
+// left as it was: a camera's world transform is the finder's to keep, never written back, or
+// every later search would compose the parents' transforms again.
 bool JexSceneObject_findCamera(JexSceneObject object, JexText nameToMatch, JexSceneObject *foundCamera);
+// The same, with the found camera's world matrix (its ancestors' transforms and its own).
+bool JexSceneObject_findCameraWithWorldMatrix(JexSceneObject object, JexText nameToMatch, JexSceneObject *foundCamera,
+                                              float worldMatrix[16]);
 // The lights in world space (copies, in new unretained lists the caller owns); a scene without
 // lights gets the default lighting.
 void JexSceneObject_findLights(JexSceneObject object, JexColor *ambientColor, float *ambientBrightness,

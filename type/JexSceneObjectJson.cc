@@ -231,7 +231,8 @@ char *cameraSummary(const JexSceneObject object)
 {
 	const JexTransform &t = object->transform;
 	OwnedString position(JexPoint3d_getSummary(t.translation));
-	bool isTargeted = t.type != JexTransformType_Euler;
+	// A quaternion has no target to show (its target fields hold zeros): it shows its angles.
+	bool isTargeted = t.type == JexTransformType_Targeted;
 	JexPoint3d euler = JexTransform_getEuler(t);
 	JexPoint3d degrees{euler.x * -57.29578f, euler.y * -57.29578f, euler.z * -57.29578f};
 	OwnedString orientation(JexPoint3d_getSummary(isTargeted ? t.target : degrees));

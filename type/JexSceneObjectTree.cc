@@ -181,6 +181,13 @@ bool JexSceneObject_findWithType(JexSceneObject object, JexSceneObjectSubType ty
 
 bool JexSceneObject_findCamera(JexSceneObject object, JexText nameToMatch, JexSceneObject *foundCamera)
 {
+	float worldMatrix[16];
+	return JexSceneObject_findCameraWithWorldMatrix(object, nameToMatch, foundCamera, worldMatrix);
+}
+
+bool JexSceneObject_findCameraWithWorldMatrix(JexSceneObject object, JexText nameToMatch, JexSceneObject *foundCamera,
+                                              float worldMatrix[16])
+{
 	bool found = false;
 	JexSceneObject_visit(object, [&](JexSceneObject current, float matrix[16]) {
 		if (!isCamera(current->type))
@@ -188,7 +195,7 @@ bool JexSceneObject_findCamera(JexSceneObject object, JexText nameToMatch, JexSc
 		if (nameToMatch && (!current->name || !strstr(current->name, nameToMatch)))
 			return true;
 		*foundCamera = current;
-		current->transform = JexTransform_makeFromMatrix4x4(matrix);
+		JexTransform_copyMatrix4x4(matrix, worldMatrix);
 		found = true;
 		return false;
 	});

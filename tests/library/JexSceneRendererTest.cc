@@ -51,6 +51,14 @@ JexSceneObject colorQuad(JexColor color, JexPoint3d center, double width, double
 	return JexSceneObject_makeQuad(JexShader_makeUnlitColorShader(color), center, rotation, width, height);
 }
 
+std::string takeSummary(JexSceneObject object)
+{
+	char *summary = JexSceneObject_getSummary(object);
+	std::string copy = summary ? summary : "";
+	free(summary);
+	return copy;
+}
+
 JexTransform at(JexPoint3d translation)
 {
 	return JexTransform_makeEuler(translation, JexPoint3d{0, 0, 0}, JexPoint3d{1, 1, 1});
@@ -575,6 +583,33 @@ TEST_F(JexSceneRendererTest, OnlyTheLastRootHandedOverIsDrawn)
 	EXPECT_EQ(JexHeap_getReferenceCount(second), 3);
 	JexRelease(renderer);
 	EXPECT_EQ(JexHeap_getReferenceCount(second), 1);
+}
+
+// A camera inside a moved group stands where the group puts it, on every event alike: the scene
+// is seen from x = 0.5, so the quad at the origin shows left of centre (column 16 of 64).
+TEST_F(JexSceneRendererTest, ACameraInAMovedGroupStaysPutFromEventToEvent)
+{
+	JexSceneObject camera = JexSceneObject_makeOrthographicCamera(JexText_make("moved"), at({0, 0, 1}), 2, 0.1f, 10);
+	JexSceneObject mover = JexSceneObject_makeGroup(JexListCreate_JexSceneObject(), at({0.5f, 0, 0}));
+	JexListAppendValue_JexSceneObject(JexSceneObject_getChildObjects(mover), camera);
+	JexSceneObject root = group({mover, colorQuad(JexColor{1, 0, 0, 1}, JexPoint3d{0, 0, 0}, 0.25, 0.25)});
+	Held held(root);
+	std::string summary = takeSummary(camera);
+	JexSceneRenderer renderer = JexSceneRenderer_make(1);
+	JexRetain(renderer);
+	JexSceneRenderer_setRootSceneObject(renderer, root);
+	for (int event = 0; event < 3; ++event) {
+		SCOPED_TRACE(event);
+		JexSceneRenderer_regenerateProjectionMatrix(renderer, 64, 64);
+		JexImage image = nullptr;
+		JexSceneRenderer_renderToImage(renderer, &image, JexImageColorDepth_8, JexMultisample_Off, nullptr, false);
+		keep(image);
+		ASSERT_TRUE(image);
+		expectNear(pixel(image, 16, 32), red);
+		expectNear(pixel(image, 32, 32), clear);
+		EXPECT_EQ(takeSummary(camera), summary);
+	}
+	JexRelease(renderer);
 }
 
 // The projection of each camera kind once the root holding it is swapped in.

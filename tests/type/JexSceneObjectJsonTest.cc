@@ -256,6 +256,22 @@ TEST(JexSceneObjectJsonTest, SummariesNameEachKind)
 	          "<div>camera-orthographic named \"top\"</div><div>at (1, 2, 3)</div>"
 	          "<div>rotated (-57.2958, -57.2958, -57.2958)</div>"
 	          "<div>4 unit width</div><div>shows objects between depth 0.5 and 9</div>");
+	// Only a targeted transform shows a target; a quaternion shows its angles, the identity's
+	// zeros here with their signs reversed.
+	const struct {
+		JexTransform transform;
+		const char *orientation;
+	} orientations[] = {
+	    {JexTransform_makeQuaternion(JexPoint3d{0, 0, 5}, JexPoint4d{0, 0, 0, 1}, JexPoint3d{1, 1, 1}),
+	     "rotated (-0, -0, -0)"},
+	    {JexTransform_makeFromTarget(JexPoint3d{0, 0, 5}, JexPoint3d{1, 2, 3}, JexPoint3d{0, 1, 0}),
+	     "target (1, 2, 3)"},
+	};
+	for (const auto &o : orientations) {
+		Held seeing(JexSceneObject_makePerspectiveCamera(nullptr, o.transform, 60, 0.1f, 10));
+		summary = takeText(JexSceneObject_getSummary(seeing));
+		EXPECT_NE(summary.find(std::string("</div><div>") + o.orientation + "</div>"), std::string::npos) << summary;
+	}
 
 	Held light(JexSceneObject_makePointLight(JexColor{1, 1, 1, 1}, 0.5f, JexPoint3d{1, 0, 0}, 3, 0.25f));
 	std::string color = takeText(JexColor_getShortSummary(JexColor{1, 1, 1, 1}));

@@ -3,6 +3,7 @@
 #include "JexHeap.h"
 #include "JexList_JexSceneObject.h"
 #include "JexSceneObjectTestSupport.h"
+#include "JexTypeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -110,22 +111,29 @@ TEST_F(Tree, SearchesRecordAncestorsOnlyOnSuccess)
 	EXPECT_FALSE(JexSceneObject_find(nullptr, a2, byType.list(), &found));
 }
 
-TEST(JexSceneObjectTreeTest, FindCameraFiltersByNameAndLeavesTheWorldTransform)
+TEST(JexSceneObjectTreeTest, FindCameraFiltersByNameAndGivesTheWorldMatrixWithoutChangingTheTree)
 {
 	JexSceneObject unnamed = JexSceneObject_makePerspectiveCamera(nullptr, translation(0, 0, 1), 60, 0.1f, 10);
 	JexSceneObject side =
 	    JexSceneObject_makePerspectiveCamera(JexText_make("side view"), translation(0, 0, 2), 60, 0.1f, 10);
 	Held root(group({unnamed, group({side}, 0, translation(3, 0, 0))}));
+	std::string summary = takeText(JexSceneObject_getSummary(side));
 	JexSceneObject found = nullptr;
 	ASSERT_TRUE(JexSceneObject_findCamera(root, nullptr, &found));
 	EXPECT_EQ(found, unnamed);
 	ASSERT_TRUE(JexSceneObject_findCamera(root, JexText_make(""), &found));
 	EXPECT_EQ(found, side);
-	expectPoint(JexSceneObject_getTranslation(side), 3, 0, 2);
-	EXPECT_EQ(JexSceneObject_getTransform(side).type, JexTransformType_Quaternion);
-	ASSERT_TRUE(JexSceneObject_findCamera(root, JexText_make("view"), &found));
-	// A second search composes the parent's transform again.
-	expectPoint(JexSceneObject_getTranslation(side), 6, 0, 2);
+	// However often it is searched, the camera keeps its own transform and the world matrix
+	// composes its parent's once.
+	for (int search = 0; search < 3; ++search) {
+		float world[16];
+		ASSERT_TRUE(JexSceneObject_findCameraWithWorldMatrix(root, JexText_make("view"), &found, world));
+		EXPECT_EQ(found, side);
+		expectPoint(JexPoint3d{world[12], world[13], world[14]}, 3, 0, 2);
+		expectPoint(JexSceneObject_getTranslation(side), 0, 0, 2);
+		EXPECT_EQ(JexSceneObject_getTransform(side).type, JexTransformType_Euler);
+		EXPECT_EQ(takeText(JexSceneObject_getSummary(side)), summary);
+	}
 	EXPECT_FALSE(JexSceneObject_findCamera(root, JexText_make("front"), &found));
 	EXPECT_FALSE(JexSceneObject_findCamera(nullptr, nullptr, &found));
 }
