@@ -99,6 +99,17 @@ protected:
 		return image;
 	}
 
+	// A plain render through a renderer the test holds, as an event renders: the projection, then
+	// the image.
+	JexImage renderWith(JexSceneRenderer renderer, uint32_t width, uint32_t height)
+	{
+		JexSceneRenderer_regenerateProjectionMatrix(renderer, width, height);
+		JexImage image = nullptr;
+		JexSceneRenderer_renderToImage(renderer, &image, JexImageColorDepth_8, JexMultisample_Off, nullptr, false);
+		keep(image);
+		return image;
+	}
+
 	void keep(JexImage image)
 	{
 		if (!image)
@@ -137,10 +148,7 @@ TEST_F(JexSceneRendererTest, NothingSetOrANullRootRendersTransparent)
 {
 	JexSceneRenderer renderer = JexSceneRenderer_make(1);
 	JexRetain(renderer);
-	JexSceneRenderer_regenerateProjectionMatrix(renderer, 8, 8);
-	JexImage image = nullptr;
-	JexSceneRenderer_renderToImage(renderer, &image, JexImageColorDepth_8, JexMultisample_Off, nullptr, false);
-	keep(image);
+	JexImage image = renderWith(renderer, 8, 8);
 	bool isValid = true;
 	EXPECT_FALSE(JexSceneRenderer_getRootSceneObject(renderer, &isValid));
 	EXPECT_FALSE(isValid);
@@ -528,10 +536,7 @@ TEST_F(JexSceneRendererTest, ObjectsSharingAMeshAndShaderShareAVertexArray)
 	JexSceneRenderer renderer = JexSceneRenderer_make(1);
 	JexRetain(renderer);
 	JexSceneRenderer_setRootSceneObject(renderer, root);
-	JexSceneRenderer_regenerateProjectionMatrix(renderer, 16, 16);
-	JexImage image = nullptr;
-	JexSceneRenderer_renderToImage(renderer, &image, JexImageColorDepth_8, JexMultisample_Off, nullptr, false);
-	keep(image);
+	renderWith(renderer, 16, 16);
 	EXPECT_EQ(renderer->meshShaderItems.size(), 2u);
 	EXPECT_EQ(renderer->opaqueObjects.size(), 3u);
 	// The text without a mesh got no entry, and holds no reference on the shared text shader.
@@ -569,10 +574,7 @@ TEST_F(JexSceneRendererTest, OnlyTheLastRootHandedOverIsDrawn)
 	JexSceneRenderer_setRootSceneObject(renderer, first);
 	JexSceneRenderer_setRootSceneObject(renderer, second);
 	EXPECT_EQ(JexHeap_getReferenceCount(first), 1);
-	JexSceneRenderer_regenerateProjectionMatrix(renderer, 32, 32);
-	JexImage image = nullptr;
-	JexSceneRenderer_renderToImage(renderer, &image, JexImageColorDepth_8, JexMultisample_Off, nullptr, false);
-	keep(image);
+	JexImage image = renderWith(renderer, 32, 32);
 	ASSERT_TRUE(image);
 	expectNear(pixel(image, 24, 16), red);
 	expectNear(pixel(image, 8, 16), clear);
@@ -600,10 +602,7 @@ TEST_F(JexSceneRendererTest, ACameraInAMovedGroupStaysPutFromEventToEvent)
 	JexSceneRenderer_setRootSceneObject(renderer, root);
 	for (int event = 0; event < 3; ++event) {
 		SCOPED_TRACE(event);
-		JexSceneRenderer_regenerateProjectionMatrix(renderer, 64, 64);
-		JexImage image = nullptr;
-		JexSceneRenderer_renderToImage(renderer, &image, JexImageColorDepth_8, JexMultisample_Off, nullptr, false);
-		keep(image);
+		JexImage image = renderWith(renderer, 64, 64);
 		ASSERT_TRUE(image);
 		expectNear(pixel(image, 16, 32), red);
 		expectNear(pixel(image, 32, 32), clear);
@@ -624,10 +623,7 @@ TEST_F(JexSceneRendererTest, EachCameraKindHasItsProjection)
 	JexSceneRenderer renderer = JexSceneRenderer_make(1);
 	JexRetain(renderer);
 	JexSceneRenderer_setRootSceneObject(renderer, root);
-	JexSceneRenderer_regenerateProjectionMatrix(renderer, 40, 20);
-	JexImage image = nullptr;
-	JexSceneRenderer_renderToImage(renderer, &image, JexImageColorDepth_8, JexMultisample_Off, nullptr, false);
-	keep(image);
+	renderWith(renderer, 40, 20);
 	const float *m = renderer->projectionMatrix;
 	// Right eye by default: s = -(n d / 2) / c = -0.125, m8 = 2 s / (aspect n t), m12 = -d / 2.
 	EXPECT_NEAR(m[0], 1, 1e-5);
