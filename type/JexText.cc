@@ -153,13 +153,37 @@ bool isLessThan(JexText a, JexText b, unsigned options)
 	return unitsA && unitsB && JexString::compare(*unitsA, *unitsB, options) < 0;
 }
 
-// Whether the pattern equals the text's units from the 1-based position on (as many as the
-// pattern has, cut as substrings are).
-bool matchesAt(std::u16string_view units, std::u16string_view pattern, uint64_t position)
-{
-	std::u16string_view candidate = substringUnits(units, position, pattern.size());
-	return JexString::compare(candidate, pattern, textComparison) == 0;
-}
+// Whether a pattern equals a text's units from a 1-based position on (as many as the pattern has,
+// cut as substrings are), for the searches, which try it at many positions of one text. The
+// pattern is folded once; a candidate of units that folding leaves alone is compared as it stands,
+// so only candidates holding other characters are folded, each where it is tried.
+class PositionMatcher {
+public:
+	PositionMatcher(std::u16string_view units, std::u16string_view pattern)
+	    : units(units), length(pattern.size()), folded(JexString::fold(pattern, textComparison)),
+	      changeable(units.size() + 1, 0)
+	{
+		for (size_t i = 0; i < units.size(); ++i)
+			changeable[i + 1] = changeable[i] + !JexString::foldsToItself(units[i]);
+	}
+
+	bool matchesAt(uint64_t position) const
+	{
+		std::u16string_view candidate = substringUnits(units, position, length);
+		if (candidate.empty())
+			return folded.empty();
+		size_t begin = candidate.data() - units.data(), end = begin + candidate.size();
+		if (changeable[end] == changeable[begin])
+			return candidate == folded;
+		return JexString::fold(candidate, textComparison) == folded;
+	}
+
+private:
+	std::u16string_view units;
+	size_t length;
+	std::u16string folded;
+	std::vector<size_t> changeable; // how many units before each index folding may change
+};
 
 // Equals, Contains, BeginsWith and EndsWith.
 bool matchesPlainly(JexText text, JexText pattern, JexTextMatchKind kind)
@@ -446,11 +470,9 @@ JexText JexText_replace(const JexText subject, const JexText textToFind, const J
 	if (!subject || !find || !replace)
 		return subject;
 	std::u16string units = unitsOrEmpty(subject), replaced;
+	JexString::NonliteralSearch search(units, *find);
 	size_t from = 0;
-	while (!find->empty()) {
-		std::optional<JexString::Range> found = JexString::findNonliteral(units, *find, from);
-		if (!found)
-			break;
+	for (std::optional<JexString::Range> found; (found = search.find(from));) {
 		replaced.append(units, from, found->location - from).append(*replace);
 		from = found->location + found->length;
 	}
@@ -558,8 +580,9 @@ uint64_t JexText_findFirstOccurrence(const JexText text, const JexText pattern, 
 		return 0;
 	std::u16string units = unitsOrEmpty(text);
 	size_t n = units.size(), m = patternUnits.size();
+	PositionMatcher matcher(units, patternUnits);
 	for (uint64_t i = std::max<uint64_t>(startPosition, 1); m <= n && i <= n - m + 1; ++i)
-		if (matchesAt(units, patternUnits, i))
+		if (matcher.matchesAt(i))
 			return i;
 	return 0;
 }
@@ -572,8 +595,9 @@ uint64_t JexText_findLastOccurrence(const JexText text, const JexText pattern)
 		return n + 1;
 	if (!text || m > n)
 		return 0;
+	PositionMatcher matcher(units, patternUnits);
 	for (uint64_t i = n - m + 1; i >= 1; --i)
-		if (matchesAt(units, patternUnits, i))
+		if (matcher.matchesAt(i))
 			return i;
 	return 0;
 }
@@ -585,8 +609,9 @@ JexList_JexInteger JexText_findOccurrences(const JexText text, const JexText pat
 	if (n == 0 || m == 0 || m > n)
 		return nullptr;
 	JexList_JexInteger positions = JexListCreate_JexInteger();
+	PositionMatcher matcher(units, patternUnits);
 	for (uint64_t i = 1; i <= n - m + 1; ++i)
-		if (matchesAt(units, patternUnits, i))
+		if (matcher.matchesAt(i))
 			JexListAppendValue_JexInteger(positions, i);
 	return positions;
 }

@@ -7,6 +7,7 @@
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace JexString {
@@ -75,34 +76,25 @@ std::u16string foldCase(std::u16string_view units)
 	return result ? *result : std::u16string(units);
 }
 
-std::u16string prepare(std::u16string_view units, unsigned options)
+// Where each whole character (a base and its combining marks; a surrogate pair is one code point)
+// begins, then the end of the units.
+std::vector<size_t> characterStarts(std::u16string_view units)
 {
-	std::u16string prepared(units);
-	if (options & WidthInsensitive)
-		prepared = foldWidth(prepared);
-	if (options & CaseInsensitive)
-		prepared = foldCase(prepared);
-	if (options & Nonliteral)
-		prepared = decompose(prepared);
-	return prepared;
+	std::vector<size_t> starts;
+	for (size_t i = 0; i < units.size();) {
+		size_t start = i;
+		UChar32 c;
+		U16_NEXT(units.data(), i, units.size(), c);
+		if (start == 0 || u_getCombiningClass(c) == 0)
+			starts.push_back(start);
+	}
+	starts.push_back(units.size());
+	return starts;
 }
 
-// Whether a range of whole characters may begin (or end) at index: not inside a surrogate pair
-// and not before a combining mark.
-std::vector<bool> characterBoundaries(std::u16string_view units)
+bool contains(const std::vector<size_t> &sorted, size_t value)
 {
-	std::vector<bool> boundaries(units.size() + 1, true);
-	for (size_t i = 0; i < units.size(); ++i) {
-		UChar32 c;
-		size_t next = i;
-		U16_NEXT(units.data(), next, units.size(), c);
-		if (i > 0 && u_getCombiningClass(c) != 0)
-			boundaries[i] = false;
-		for (size_t inside = i + 1; inside < next; ++inside)
-			boundaries[inside] = false;
-		i = next - 1;
-	}
-	return boundaries;
+	return std::binary_search(sorted.begin(), sorted.end(), value);
 }
 
 } // namespace
@@ -167,31 +159,62 @@ size_t characterEnd(std::u16string_view units, size_t index)
 	return characterStart(units, index) == index ? index : index + 1;
 }
 
+std::u16string fold(std::u16string_view units, unsigned options)
+{
+	std::u16string folded(units);
+	if (options & WidthInsensitive)
+		folded = foldWidth(folded);
+	if (options & CaseInsensitive)
+		folded = foldCase(folded);
+	if (options & Nonliteral)
+		folded = decompose(folded);
+	return folded;
+}
+
+bool foldsToItself(char16_t unit)
+{
+	// Below U+00C0 no character has a canonical decomposition, a width form or a combining class.
+	return unit < 0xc0;
+}
+
 int compare(std::u16string_view a, std::u16string_view b, unsigned options)
 {
-	std::u16string preparedA = prepare(a, options), preparedB = prepare(b, options);
-	int order = preparedA.compare(preparedB);
+	int order = fold(a, options).compare(fold(b, options));
 	return (order > 0) - (order < 0);
 }
 
-std::optional<Range> findNonliteral(std::u16string_view text, std::u16string_view pattern, size_t from)
+NonliteralSearch::NonliteralSearch(std::u16string_view text, std::u16string_view pattern)
+    : starts(characterStarts(text)), wanted(decompose(pattern))
 {
-	std::u16string wanted = decompose(pattern);
-	std::vector<bool> boundaries = characterBoundaries(text);
-	for (size_t start = from; start < text.size(); ++start) {
-		if (!boundaries[start])
+	decomposedStarts.reserve(starts.size());
+	decomposed.reserve(text.size());
+	for (size_t k = 0; k + 1 < starts.size(); ++k) {
+		decomposedStarts.push_back(decomposed.size());
+		std::u16string_view character = text.substr(starts[k], starts[k + 1] - starts[k]);
+		if (character.size() == 1 && foldsToItself(character[0]))
+			decomposed += character;
+		else
+			decomposed += decompose(character);
+	}
+	decomposedStarts.push_back(decomposed.size());
+}
+
+std::optional<Range> NonliteralSearch::find(size_t from) const
+{
+	if (wanted.empty())
+		return std::nullopt;
+	size_t first = std::lower_bound(starts.begin(), starts.end(), from) - starts.begin();
+	// A match is the decomposed pattern lying in the decomposed text from one character's start to
+	// another's.
+	for (size_t at = decomposedStarts[first]; (at = decomposed.find(wanted, at)) != std::u16string::npos; ++at) {
+		if (!contains(decomposedStarts, at) || !contains(decomposedStarts, at + wanted.size()))
 			continue;
-		std::u16string found;
-		for (size_t end = start + 1, segment = start; end <= text.size(); ++end) {
-			if (!boundaries[end])
-				continue;
-			found += decompose(text.substr(segment, end - segment));
-			segment = end;
-			if (found.size() > wanted.size() || wanted.compare(0, found.size(), found) != 0)
-				break;
-			if (found.size() == wanted.size())
-				return Range{start, end - start};
-		}
+		auto character = [&](size_t decomposedAt) {
+			return starts[std::lower_bound(decomposedStarts.begin(), decomposedStarts.end(), decomposedAt) -
+			              decomposedStarts.begin()];
+		};
+		size_t location = character(at);
+		return Range{location, character(at + wanted.size()) - location};
 	}
 	return std::nullopt;
 }

@@ -34,14 +34,33 @@ enum CompareOption : unsigned {
 };
 // −1, 0 or 1, as a orders before, with or after b: UTF-16 unit order after the folding asked for.
 int compare(std::u16string_view a, std::u16string_view b, unsigned options);
+// The units after the folding asked for: two texts compare equal exactly when their folds are equal.
+std::u16string fold(std::u16string_view units, unsigned options);
+// Whether a unit is a whole character that the width and canonical folds leave as it is and that
+// combines with nothing (ASCII and the Latin-1 signs below U+00C0), so that a run of such units
+// folds to itself under WidthInsensitive and Nonliteral.
+bool foldsToItself(char16_t unit);
 
-// The first range at or after `from` of whole characters (a base and its combining marks) that is
-// canonically equivalent to pattern; its location and length in units.
+// Ranges of whole characters (a base and its combining marks) of one text that are canonically
+// equivalent to a pattern, as locations and lengths in units. The text is cut into characters and
+// each is decomposed once, when the search is made, so a search from one place on costs only the
+// stretch it passes over: finding every occurrence in turn is one pass over the text.
 struct Range {
 	size_t location;
 	size_t length;
 };
-std::optional<Range> findNonliteral(std::u16string_view text, std::u16string_view pattern, size_t from);
+class NonliteralSearch {
+public:
+	NonliteralSearch(std::u16string_view text, std::u16string_view pattern);
+	// The first range that begins at or after `from`; none for an empty pattern.
+	std::optional<Range> find(size_t from) const;
+
+private:
+	std::u16string decomposed;            // the text's characters, each decomposed, end to end
+	std::vector<size_t> starts;           // where each character begins in the text, then its end
+	std::vector<size_t> decomposedStarts; // where each begins in decomposed, then its size
+	std::u16string wanted;                // the pattern, decomposed
+};
 
 // The user's current locale as an ICU locale identifier, from LC_ALL, LC_CTYPE or LANG, in that
 // order ("tr_TR.UTF-8" gives "tr_TR"); the root locale "" for none, "C" and "POSIX".

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 namespace {
@@ -126,6 +128,39 @@ TEST(JexTextSearch, Find)
 	EXPECT_EQ(JexText_findOccurrences(aaa, empty), nullptr);
 	EXPECT_EQ(JexText_findOccurrences(nullptr, aa), nullptr);
 	EXPECT_EQ(JexText_findOccurrences(aa, aaa), nullptr);
+}
+
+// The searches against their definition: a match at i is the pattern equal to the substring of
+// its length there, tried at every position.
+TEST(JexTextSearch, FindsWhereTheSubstringsEqualThePattern)
+{
+	std::mt19937 random(7);
+	for (int trial = 0; trial < 400; ++trial) {
+		string text = randomText(random, 1 + trial % 12), pattern = randomText(random, 1 + trial % 3);
+		HeldText heldText(text.c_str()), heldPattern(pattern.c_str());
+		int64_t n = JexText_length(heldText), m = JexText_length(heldPattern);
+		std::vector<int64_t> expected;
+		for (int64_t i = 1; i <= n - m + 1; ++i) {
+			JexText candidate = JexText_substring(heldText, i, m);
+			if (JexText_areEqual(heldPattern, candidate))
+				expected.push_back(i);
+			takeNewText(candidate);
+		}
+		string what = "\"" + pattern + "\" in \"" + text + "\"";
+		if (m > n) {
+			EXPECT_EQ(JexText_findOccurrences(heldText, heldPattern), nullptr) << what;
+		} else {
+			EXPECT_EQ(positions(JexText_findOccurrences(heldText, heldPattern)), expected) << what;
+		}
+		EXPECT_EQ(JexText_findFirstOccurrence(heldText, heldPattern, 1), expected.empty() ? 0 : expected.front()) << what;
+		EXPECT_EQ(JexText_findLastOccurrence(heldText, heldPattern), expected.empty() ? 0 : expected.back()) << what;
+		// From each start on, the first match at or after it.
+		for (int64_t start = 1; start <= n; ++start) {
+			auto next = std::lower_bound(expected.begin(), expected.end(), start);
+			EXPECT_EQ(JexText_findFirstOccurrence(heldText, heldPattern, start), next == expected.end() ? 0 : *next)
+			    << what << " from " << start;
+		}
+	}
 }
 
 TEST(JexTextSearch, Compare)

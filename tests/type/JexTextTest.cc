@@ -4,9 +4,13 @@
 #include "JexTypeTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
 
 #include <climits>
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace {
@@ -223,6 +227,48 @@ TEST(JexText, Replace)
 	EXPECT_EQ(JexText_replace(subject, x, bad), (JexText)subject);
 	EXPECT_EQ(JexText_replace(nullptr, x, dash), nullptr);
 	EXPECT_EQ(JexText_replace(subject, nullptr, dash), (JexText)subject);
+}
+
+// Replacement as a brute-force model reads it, over ICU directly: from where the last occurrence
+// ended, the first range of whole characters (a base with its combining marks) whose canonical
+// decomposition, taken as a whole, is the pattern's gives way to the replacement.
+string replacedByModel(const string &subject, const string &pattern, const string &replacement)
+{
+	UErrorCode status = U_ZERO_ERROR;
+	const icu::Normalizer2 *nfd = icu::Normalizer2::getNFDInstance(status);
+	icu::UnicodeString text = icu::UnicodeString::fromUTF8(subject);
+	icu::UnicodeString wanted = nfd->normalize(icu::UnicodeString::fromUTF8(pattern), status);
+	std::vector<int32_t> starts; // of whole characters, then the end
+	for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1))
+		if (i == 0 || u_getCombiningClass(text.char32At(i)) == 0)
+			starts.push_back(i);
+	starts.push_back(text.length());
+
+	icu::UnicodeString out;
+	size_t copiedTo = 0; // the character where the text not yet copied begins
+	for (size_t s = 0; s + 1 < starts.size(); ++s)
+		for (size_t e = s + 1; e < starts.size(); ++e)
+			if (nfd->normalize(text.tempSubStringBetween(starts[s], starts[e]), status) == wanted) {
+				out.append(text.tempSubStringBetween(starts[copiedTo], starts[s]));
+				out.append(icu::UnicodeString::fromUTF8(replacement));
+				copiedTo = e;
+				s = e - 1;
+				break;
+			}
+	out.append(text.tempSubStringBetween(starts[copiedTo]));
+	string utf8;
+	return out.toUTF8String(utf8);
+}
+
+TEST(JexText, ReplaceAgreesWithABruteForceModel)
+{
+	std::mt19937 random(12);
+	for (int trial = 0; trial < 400; ++trial) {
+		string subject = randomText(random, trial % 13), pattern = randomText(random, 1 + trial % 3);
+		HeldText heldSubject(subject.c_str()), heldPattern(pattern.c_str()), dash("-");
+		EXPECT_EQ(takeNewText(JexText_replace(heldSubject, heldPattern, dash)), replacedByModel(subject, pattern, "-"))
+		    << "replacing \"" << pattern << "\" in \"" << subject << "\"";
+	}
 }
 
 TEST(JexText, Trim)
