@@ -141,6 +141,8 @@ JexSceneObject readGroup(const Reader &reader)
 	if (reader.has("childObjects"))
 		JexSceneObject_setChildObjects(group, JexList_JexSceneObject_makeFromJson(reader.get("childObjects")));
 	JexSceneObject_setTransform(group, reader.transform());
+	// Kept like any name, so a group found by its name is found again after a text form.
+	JexSceneObject_setName(group, reader.text("name"));
 	return group;
 }
 
@@ -204,6 +206,7 @@ JexSceneObject readText(const Reader &reader)
 	    JexSceneObject_makeText(reader.text("text"), font, reader.flag("textScaleWithScene"), wrapWidth);
 	object->transform = reader.transform();
 	JexSceneObject_setMesh(object, JexMesh_makeFromJson(reader.get("mesh")));
+	JexSceneObject_setName(object, reader.text("name"));
 	return object;
 }
 

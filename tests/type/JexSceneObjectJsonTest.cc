@@ -56,7 +56,7 @@ TEST(JexSceneObjectJsonTest, EveryKindRoundTrips)
 	auto shader = static_cast<JexShader>(const_cast<void *>(held.get()));
 	JexTransform turned = JexTransform_makeEuler(JexPoint3d{1, 2, 3}, JexPoint3d{0.5f, 0, 0}, JexPoint3d{1, 2, 1});
 	const std::function<JexSceneObject()> makers[] = {
-	    [] { return group({}, 9); },
+	    [] { return named(group({}, 9), "empty group"); },
 	    [&] {
 		    return group({JexSceneObject_makeQuad(shader, JexPoint3d{1, 0, 0}, JexPoint3d{0, 0, 0}, 1, 1)}, 9, turned);
 	    },
@@ -83,7 +83,7 @@ TEST(JexSceneObjectJsonTest, EveryKindRoundTrips)
 		    JexSceneObject text = JexSceneObject_makeText(JexText_make("hello"), font(), true, INFINITY);
 		    JexSceneObject_setTransform(text, turned);
 		    JexSceneObject_setMesh(text, JexMesh_makeQuad());
-		    return text;
+		    return named(text, "caption");
 	    },
 	};
 	for (const auto &make : makers) {
@@ -94,6 +94,21 @@ TEST(JexSceneObjectJsonTest, EveryKindRoundTrips)
 		EXPECT_EQ(JexSceneObject_getType(read), JexSceneObject_getType(object));
 		EXPECT_EQ(JexSceneObject_getId(read), 0x10000000000ull);
 		EXPECT_EQ(stringOf(read), stringOf(object));
+	}
+}
+
+// Layers are found by name in groups of groups: the names come back with the text form.
+TEST(JexSceneObjectJsonTest, ObjectsFoundByNameAreFoundAgainAfterTheTextForm)
+{
+	JexSceneObject quad = JexSceneObject_makeQuad(JexShader_make("S"), JexPoint3d{0, 0, 0}, JexPoint3d{0, 0, 0}, 1, 1);
+	Held tree(named(group({named(group({named(quad, "leaf")}), "branch")}), "root"));
+	Held read(readBack(tree));
+	for (const char *name : {"root", "branch", "leaf"}) {
+		SCOPED_TRACE(name);
+		Held ancestors(JexListCreate_JexSceneObject());
+		JexSceneObject found = nullptr;
+		ASSERT_TRUE(JexSceneObject_find(read, JexText_make(name), ancestors.list(), &found));
+		EXPECT_STREQ(JexSceneObject_getName(found), name);
 	}
 }
 
@@ -145,9 +160,9 @@ TEST(JexSceneObjectJsonTest, ReaderAppliesEachKindsRules)
 		     EXPECT_STREQ(JexSceneObject_getName(o), "Point Light");
 		     expectPoint(JexSceneObject_getTransform(o).scale, 1, 1, 1);
 	     }},
-	    {R"({"type":"group","name":"lost","isRealSize":true,"id":3})",
+	    {R"({"type":"group","name":"kept","isRealSize":true,"id":3})",
 	     [](JexSceneObject o) {
-		     EXPECT_EQ(JexSceneObject_getName(o), nullptr);
+		     EXPECT_STREQ(JexSceneObject_getName(o), "kept");
 		     EXPECT_FALSE(JexSceneObject_isRealSize(o));
 		     EXPECT_EQ(JexSceneObject_getChildObjects(o), nullptr);
 		     EXPECT_EQ(JexSceneObject_getId(o), 3u);
