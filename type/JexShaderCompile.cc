@@ -94,6 +94,13 @@ void replaceImageMacro(JexShader shader, std::string &source, const ImageMacro &
 			return;
 		}
 		std::string image = source.substr(open + 1, end - open - 1);
+		// The name goes into the source three times over; one holding a macro call would be
+		// rewritten again in each copy, without end. No GLSL name holds a parenthesis.
+		if (image.find('(') != std::string::npos) {
+			report(issues, stage, std::string("Syntax error in ") + macro.name + ": expected an image name.");
+			at += nameLength;
+			continue;
+		}
 		source.insert(end, macro.twoArguments ? ", _" + image + "_imgRect, _" + image + "_imgSize, _" + image + "_flip"
 		                                      : std::string(", isf_FragNormCoord"));
 		GLenum target = targetForImage(shader, image);

@@ -377,6 +377,19 @@ TEST(JexShader, ImageMacrosExpandForTheImagesTarget)
 	EXPECT_TRUE(log.contains("Syntax error in IMG_PIXEL: expected '('."));
 	// An argument list that never ends stops the rewriting at the end of the source.
 	EXPECT_EQ(rewrite(shader, "IMG_PIXEL(tex IMG_SIZE(x", &issues), "IMG_PIXEL(tex IMG_SIZE(x");
+	// An image name holding a macro call would be copied three times, each copy rewritten in turn,
+	// without end: such names are refused, and only the innermost call is rewritten.
+	JexShaderIssues nested;
+	const int depth = 30;
+	std::string calls, closings;
+	for (int i = 0; i < depth; ++i)
+		calls += "IMG_PIXEL(";
+	closings.assign(depth - 1, ')');
+	EXPECT_EQ(rewrite(shader, calls + "flat, c)" + closings, &nested),
+	          calls.substr(strlen("IMG_PIXEL(")) +
+	              "VVSAMPLER_2DBYPIXEL(flat, _flat_imgRect, _flat_imgSize, _flat_flip, c)" + closings);
+	ASSERT_FALSE(nested.issues().empty());
+	EXPECT_EQ(nested.issues()[0].message, "Syntax error in IMG_PIXEL: expected an image name.");
 }
 
 TEST(JexShader, ShaderFileProgramRelinksOnceWhenAnImageChangesTarget)
