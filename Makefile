@@ -60,5 +60,18 @@ test-tsan: deps build-tsan/build.ninja
 	@scripts/build-suites build-tsan 'dispatch|runtime'
 	@TSAN_OPTIONS=halt_on_error=1 $(CTEST) build-tsan -L 'dispatch|runtime'
 
+# Every reader of outside input under libFuzzer (clang, with AddressSanitizer and
+# UndefinedBehaviorSanitizer) for FUZZ_SECONDS each; make test replays their corpora.
+FUZZ_SECONDS ?= 60
+
+build-fuzz/build.ninja:
+	CC=clang CXX=clang++ $(CONFIGURE) -B build-fuzz -DJEX_SANITIZE=fuzzer-no-link,address,undefined
+
+.PHONY: fuzz
+fuzz: deps build-fuzz/build.ninja
+	@echo "== fuzzing every reader of outside input, $(FUZZ_SECONDS) s each"
+	@scripts/build-suites build-fuzz fuzz
+	@scripts/fuzz build-fuzz $(FUZZ_SECONDS)
+
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-fuzz
