@@ -186,21 +186,18 @@ struct BlendFactors {
 	GLenum sourceRGB, destinationRGB, sourceAlpha, destinationAlpha, equationRGB, equationAlpha;
 };
 
-// The modes the fixed blender can do; the others keep whatever factors are set.
-bool blendFactorsFor(JexBlendMode mode, BlendFactors &factors)
+// The modes the fixed blender can do. The others blend as normal: keeping whatever factors the
+// previous object left would make the picture depend on the order of drawing.
+BlendFactors blendFactorsFor(JexBlendMode mode)
 {
 	switch ((int)mode) {
-	case 0: factors = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_FUNC_ADD, GL_FUNC_ADD}; break;
-	case 1:
-		factors = {GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_FUNC_ADD, GL_FUNC_ADD};
-		break;
-	case 2: factors = {GL_ONE, GL_ONE, GL_ONE, GL_ONE, GL_MIN, GL_FUNC_ADD}; break;
-	case 7: factors = {GL_ZERO, GL_ZERO, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_MAX, GL_FUNC_ADD}; break;
-	case 9: factors = {GL_ONE, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_FUNC_ADD, GL_FUNC_ADD}; break;
-	case 20: factors = {GL_ONE, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_ADD}; break;
-	default: return false;
+	case 1: return {GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_FUNC_ADD, GL_FUNC_ADD};
+	case 2: return {GL_ONE, GL_ONE, GL_ONE, GL_ONE, GL_MIN, GL_FUNC_ADD};
+	case 7: return {GL_ZERO, GL_ZERO, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_MAX, GL_FUNC_ADD};
+	case 9: return {GL_ONE, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_FUNC_ADD, GL_FUNC_ADD};
+	case 20: return {GL_ONE, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_ADD};
+	default: return {GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_FUNC_ADD, GL_FUNC_ADD};
 	}
-	return true;
 }
 
 void setBlendMode(const JexGlFunctions &gl, JexSceneRenderer_GlState &state, JexBlendMode mode)
@@ -210,9 +207,7 @@ void setBlendMode(const JexGlFunctions &gl, JexSceneRenderer_GlState &state, Jex
 		JexSceneRenderer_setCapability(gl, GL_DEPTH_TEST, depthTest);
 		state.depthTest = depthTest;
 	}
-	BlendFactors f;
-	if (!blendFactorsFor(mode, f))
-		return;
+	BlendFactors f = blendFactorsFor(mode);
 	if (state.blendSourceRGB != f.sourceRGB || state.blendDestinationRGB != f.destinationRGB ||
 	    state.blendSourceAlpha != f.sourceAlpha || state.blendDestinationAlpha != f.destinationAlpha) {
 		gl.BlendFuncSeparate(f.sourceRGB, f.destinationRGB, f.sourceAlpha, f.destinationAlpha);

@@ -489,6 +489,27 @@ GlStateReading readGlState()
 	return reading;
 }
 
+// A blend mode that has no factors of its own blends as normal whatever was drawn before it: a
+// half-transparent orange over the clear background keeps its premultiplied colour.
+TEST_F(JexSceneRendererTest, ModesWithoutFactorsOfTheirOwnBlendAsNormalWhateverCameBefore)
+{
+	const JexColor orange{1, 0.5f, 0, 0.5f};
+	const Rgba overClear = {128, 64, 0, 128};
+	for (int before : {0, 1, 2, 7, 9, 20})
+		for (int mode : {3, 8, 26}) {
+			SCOPED_TRACE(std::to_string(before) + " then " + std::to_string(mode));
+			JexSceneObject first = colorQuad(JexColor{0.2f, 0.4f, 0.6f, 1}, JexPoint3d{-0.5f, 0, 0}, 0.5, 0.5);
+			JexSceneObject_setBlendMode(first, (JexBlendMode)before);
+			JexSceneObject second = colorQuad(orange, JexPoint3d{0.5f, 0, 0}, 0.5, 0.5);
+			JexSceneObject_setBlendMode(second, (JexBlendMode)mode);
+			JexSceneObject root = group({first, second});
+			Held held(root);
+			JexImage image = render(root, 32, 32);
+			ASSERT_TRUE(image);
+			expectNear(pixel(image, 24, 16), overClear);
+		}
+}
+
 // Objects that turn depth testing on and off, culling off, depth writes off and other blend
 // factors: afterwards the shared context is as it was, whatever state it was in.
 TEST_F(JexSceneRendererTest, ADrawLeavesTheContextsGlStateAsItFoundIt)
