@@ -2,6 +2,7 @@
 
 #include "JexRuntimeState.h"
 
+#include <cstring>
 #include <dlfcn.h>
 #include <string>
 
@@ -56,4 +57,16 @@ JexCompositionEntryPoints JexCompositionEntryPoints::resolve(void *handle)
 	optional(handle, "firePublishedInputPortEvent", points.firePublishedInputPortEvent);
 	optional(handle, "jexSetInputPortValue", points.setInputPortValue);
 	return points;
+}
+
+bool JexCompositionEntryPoints::isPublishedOutput(const char *name) const
+{
+	if (!name || !getPublishedOutputPortCount || !getPublishedOutputPortNames)
+		return false;
+	unsigned int count = getPublishedOutputPortCount();
+	char **names = getPublishedOutputPortNames();
+	for (unsigned int i = 0; i < count; ++i)
+		if (names[i] && strcmp(names[i], name) == 0)
+			return true;
+	return false;
 }

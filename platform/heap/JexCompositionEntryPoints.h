@@ -24,6 +24,10 @@ struct JexCompositionEntryPoints {
 	void (*firePublishedInputPortEvent)(const char *const *names, unsigned int count) = nullptr;
 	void (*setInputPortValue)(const char *portIdentifier, const char *valueAsString) = nullptr;
 
+	// Whether the composition publishes an output of that name (some of the output node's own
+	// ports, reported like published outputs, are not).
+	bool isPublishedOutput(const char *name) const;
+
 	// Throws JexException naming the first required entry point that is missing.
 	static JexCompositionEntryPoints resolve(void *executableHandle);
 };

@@ -3,25 +3,29 @@
 void JexCompositionGate::open()
 {
 	std::lock_guard<std::mutex> guard(lock);
-	isOpen = true;
+	if (state == State::starting)
+		state = State::open;
+	changed.notify_all();
 }
 
 void JexCompositionGate::shut()
 {
 	std::lock_guard<std::mutex> guard(lock);
-	isOpen = false;
+	state = State::shut;
+	changed.notify_all();
 }
 
 void JexCompositionGate::waitUntilEmpty()
 {
 	std::unique_lock<std::mutex> guard(lock);
-	left.wait(guard, [this] { return inside == 0; });
+	changed.wait(guard, [this] { return inside == 0; });
 }
 
 bool JexCompositionGate::enter()
 {
-	std::lock_guard<std::mutex> guard(lock);
-	if (!isOpen)
+	std::unique_lock<std::mutex> guard(lock);
+	changed.wait(guard, [this] { return state != State::starting; });
+	if (state != State::open)
 		return false;
 	++inside;
 	return true;
@@ -31,5 +35,5 @@ void JexCompositionGate::leave()
 {
 	std::lock_guard<std::mutex> guard(lock);
 	if (--inside == 0)
-		left.notify_all();
+		changed.notify_all();
 }

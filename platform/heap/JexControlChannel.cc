@@ -485,6 +485,12 @@ json_object *failure(const std::string &message)
 	return reply;
 }
 
+std::string oversized()
+{
+	return "The request is larger than the " + std::to_string(JexControlChannel::maximumRequestSize >> 20) +
+	       " MiB a request may be";
+}
+
 std::string replyText(json_object *reply)
 {
 	std::string text = json_object_to_json_string_ext(reply, JSON_C_TO_STRING_PLAIN);
@@ -501,43 +507,71 @@ JexControlChannel::~JexControlChannel()
 	quitting.store(true);
 	if (server.joinable())
 		server.join();
-	if (socket) {
-		int linger = 0;
-		zmq_setsockopt(socket, ZMQ_LINGER, &linger, sizeof linger);
-		zmq_close(socket);
-	}
+	close();
 }
 
-std::string JexControlChannel::connect(void *zmqContext, const char *endpoint)
+std::string JexControlChannel::connect(void *context, const char *where)
+{
+	zmqContext = context;
+	endpoint = where;
+	std::string error = open();
+	if (error.empty())
+		server = std::thread([this] { serve(); });
+	return error;
+}
+
+// A connecting socket that ZeroMQ drops for a protocol error (a message past its size bound)
+// never connects again by itself; so the monitor reports every lost connection, and the
+// channel then starts over with a new socket.
+std::string JexControlChannel::open()
 {
 	socket = zmq_socket(zmqContext, ZMQ_REP);
 	if (!socket)
 		return zmq_strerror(zmq_errno());
 	zmq_setsockopt(socket, ZMQ_MAXMSGSIZE, &maximumMessageSize, sizeof maximumMessageSize);
-	if (zmq_connect(socket, endpoint) != 0)
+	std::string monitorEndpoint = "inproc://jex-control-monitor-" + std::to_string(reinterpret_cast<uintptr_t>(this)) +
+	                              "-" + std::to_string(generation++);
+	if (zmq_socket_monitor(socket, monitorEndpoint.c_str(), ZMQ_EVENT_DISCONNECTED) != 0)
 		return zmq_strerror(zmq_errno());
-	server = std::thread([this] { serve(); });
+	monitor = zmq_socket(zmqContext, ZMQ_PAIR);
+	if (!monitor || zmq_connect(monitor, monitorEndpoint.c_str()) != 0)
+		return zmq_strerror(zmq_errno());
+	if (zmq_connect(socket, endpoint.c_str()) != 0)
+		return zmq_strerror(zmq_errno());
 	return "";
+}
+
+void JexControlChannel::close()
+{
+	int linger = 0;
+	if (socket) {
+		zmq_socket_monitor(socket, nullptr, 0);
+		zmq_setsockopt(socket, ZMQ_LINGER, &linger, sizeof linger);
+		zmq_close(socket);
+		socket = nullptr;
+	}
+	if (monitor) {
+		zmq_setsockopt(monitor, ZMQ_LINGER, &linger, sizeof linger);
+		zmq_close(monitor);
+		monitor = nullptr;
+	}
 }
 
 std::string JexControlChannel::handle(const std::string &request)
 {
+	if (request.size() > maximumRequestSize)
+		return replyText(failure(oversized()));
 	json_object *reply;
-	if (request.size() > maximumRequestSize) {
-		reply = failure("The request is larger than the " + std::to_string(maximumRequestSize >> 20) +
-		                " MiB a request may be");
-	} else {
-		std::string error;
-		Json parsed = parseWholeText(request, error);
-		try {
-			if (!error.empty())
-				throw RequestError{"The request isn't JSON: " + error};
-			if (!json_object_is_type(parsed.get(), json_type_object))
-				throw RequestError{"The request must be a JSON object"};
-			reply = Requests(runtime).handle(parsed.get());
-		} catch (const RequestError &refused) {
-			reply = failure(refused.message);
-		}
+	std::string error;
+	Json parsed = parseWholeText(request, error);
+	try {
+		if (!error.empty())
+			throw RequestError{"The request isn't JSON: " + error};
+		if (!json_object_is_type(parsed.get(), json_type_object))
+			throw RequestError{"The request must be a JSON object"};
+		reply = Requests(runtime).handle(parsed.get());
+	} catch (const RequestError &refused) {
+		reply = failure(refused.message);
 	}
 	return replyText(reply);
 }
@@ -545,28 +579,73 @@ std::string JexControlChannel::handle(const std::string &request)
 void JexControlChannel::serve()
 {
 	while (!quitting.load()) {
-		zmq_pollitem_t item = {socket, 0, ZMQ_POLLIN, 0};
-		if (zmq_poll(&item, 1, pollMilliseconds) <= 0)
+		zmq_pollitem_t items[] = {{socket, 0, ZMQ_POLLIN, 0}, {monitor, 0, ZMQ_POLLIN, 0}};
+		if (zmq_poll(items, 2, pollMilliseconds) <= 0)
 			continue;
-		// A request is one message part; every part is read so the reply can go out.
-		std::string request;
-		int parts = 0;
-		int more = 1;
-		while (more) {
-			zmq_msg_t part;
-			zmq_msg_init(&part);
-			if (zmq_msg_recv(&part, socket, 0) < 0) {
-				zmq_msg_close(&part);
-				break;
+		if ((items[1].revents & ZMQ_POLLIN) && lostConnection()) {
+			close();
+			std::string error = open();
+			if (!error.empty()) {
+				JEX_LOG("The control channel couldn't connect again to '%s': %s", endpoint.c_str(), error.c_str());
+				return;
 			}
-			if (parts++ == 0)
-				request.assign(static_cast<const char *>(zmq_msg_data(&part)), zmq_msg_size(&part));
-			more = zmq_msg_more(&part);
-			zmq_msg_close(&part);
+		} else if (items[0].revents & ZMQ_POLLIN) {
+			serveRequest();
 		}
-		if (parts == 0)
-			continue;
-		std::string reply = parts > 1 ? replyText(failure("A request is one message part")) : handle(request);
-		zmq_send(socket, reply.data(), reply.size(), 0);
 	}
+}
+
+bool JexControlChannel::lostConnection()
+{
+	// A monitor event is two parts: the event number and value, then the endpoint.
+	uint16_t event = 0;
+	int more = 1;
+	for (int part = 0; more; ++part) {
+		zmq_msg_t message;
+		zmq_msg_init(&message);
+		if (zmq_msg_recv(&message, monitor, 0) < 0) {
+			zmq_msg_close(&message);
+			return false;
+		}
+		if (part == 0 && zmq_msg_size(&message) >= sizeof event)
+			memcpy(&event, zmq_msg_data(&message), sizeof event);
+		more = zmq_msg_more(&message);
+		zmq_msg_close(&message);
+	}
+	return event == ZMQ_EVENT_DISCONNECTED;
+}
+
+void JexControlChannel::serveRequest()
+{
+	// A request is one message part; every part is read so the reply can go out. An oversized
+	// one is refused without being copied.
+	std::string request;
+	size_t size = 0;
+	int parts = 0;
+	int more = 1;
+	while (more) {
+		zmq_msg_t part;
+		zmq_msg_init(&part);
+		if (zmq_msg_recv(&part, socket, 0) < 0) {
+			zmq_msg_close(&part);
+			break;
+		}
+		if (parts++ == 0) {
+			size = zmq_msg_size(&part);
+			if (size <= maximumRequestSize)
+				request.assign(static_cast<const char *>(zmq_msg_data(&part)), size);
+		}
+		more = zmq_msg_more(&part);
+		zmq_msg_close(&part);
+	}
+	if (parts == 0)
+		return;
+	std::string reply;
+	if (parts > 1)
+		reply = replyText(failure("A request is one message part"));
+	else if (size > maximumRequestSize)
+		reply = replyText(failure(oversized()));
+	else
+		reply = handle(request);
+	zmq_send(socket, reply.data(), reply.size(), 0);
 }

@@ -310,6 +310,8 @@ void JexRuntimeState::fini()
 void JexRuntimeState::closeChannels()
 {
 	Implementation &state = *implementation;
+	// A request waiting for a start that never came is answered before the channel closes.
+	state.gate.shut();
 	JexRuntimeState *self = this;
 	if (signalRuntime.compare_exchange_strong(self, nullptr))
 		JexEventLoop_setStopRequestHandler(nullptr);

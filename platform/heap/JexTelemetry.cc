@@ -1,5 +1,6 @@
 #include "JexTelemetry.h"
 
+#include "JexCompositionEntryPoints.h"
 #include "JexLog.h"
 #include "JexRuntimeState.h"
 
@@ -223,12 +224,13 @@ void jexSendInputPortsUpdated(JexCompositionState *compositionState, const char 
 void jexSendPublishedOutputPortsUpdated(JexCompositionState *compositionState, const char *portName, bool sentData,
                                         char *summary)
 {
-	if (JexTelemetry *telemetry = telemetryOf(compositionState)) {
+	JexRuntimeState *runtime = JexRuntimeState::fromCompositionState(compositionState);
+	if (runtime && runtime->getEntryPoints().isPublishedOutput(portName)) {
 		json_object *fields = json_object_new_object();
 		json_object_object_add(fields, "name", json_object_new_string(portName ? portName : ""));
 		json_object_object_add(fields, "data", json_object_new_boolean(sentData));
 		json_object_object_add(fields, "summary", summary ? json_object_new_string(summary) : nullptr);
-		telemetry->send("publishedOutputPortUpdated", fields);
+		runtime->getTelemetry().send("publishedOutputPortUpdated", fields);
 	}
 	free(summary);
 }

@@ -73,9 +73,8 @@ TEST(Brimlow, theFireOnStartEventReachesOnlyThePublishedOutputs)
 	ASSERT_GE(types.size(), 3u);
 	EXPECT_EQ(types[0], "started");
 	EXPECT_EQ(count(types, "eventFinished"), 1u);
-	std::vector<JexTestJson> published = session.ofType("publishedOutputPortUpdated");
-	ASSERT_EQ(published.size(), 1u);
-	EXPECT_EQ(JexTestJson_text(published[0].get(), "name"), "gather");
+	// The output node's event port isn't published, so the host hears of no published output.
+	EXPECT_EQ(count(types, "publishedOutputPortUpdated"), 0u);
 	EXPECT_TRUE(nodesStarted(session).empty());
 }
 

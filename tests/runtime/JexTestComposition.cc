@@ -12,7 +12,7 @@
 //
 // For the tests: a label of "stop" makes Describe ask the composition to stop, "disable
 // termination" and "enable termination" call those, "log" writes a log line;
-// JEX_TEST_NODE_DELAY_MS makes Double take that long.
+// JEX_TEST_NODE_DELAY_MS makes Double take that long, JEX_TEST_SETUP_DELAY_MS set-up.
 #include "JexCompositionContext.h"
 #include "JexDispatch.h"
 #include "JexHeap.h"
@@ -185,10 +185,11 @@ void leaveTriggerWorkersScheduled(JexCompositionState *state)
 	JexDispatchGroup_leave(jexGetTriggerWorkersScheduled(state));
 }
 
-int nodeDelayMilliseconds()
+void delayBy(const char *variable)
 {
-	const char *delay = getenv("JEX_TEST_NODE_DELAY_MS");
-	return delay ? atoi(delay) : 0;
+	const char *delay = getenv(variable);
+	if (delay)
+		std::this_thread::sleep_for(std::chrono::milliseconds(atoi(delay)));
 }
 
 } // namespace
@@ -239,8 +240,7 @@ void *test_math_double__nodeInstanceInit(void)
 
 void test_math_double__nodeInstanceEvent(void **instance, TestInteger value, TestInteger *doubled)
 {
-	if (int delay = nodeDelayMilliseconds())
-		std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+	delayBy("JEX_TEST_NODE_DELAY_MS");
 	++*static_cast<TestInteger *>(*instance);
 	*doubled = 2 * value;
 }
@@ -836,6 +836,7 @@ void firePublishedInputPortEvent(const char *const *names, unsigned int count)
 
 void jexSetup(void)
 {
+	delayBy("JEX_TEST_SETUP_DELAY_MS");
 	JexCompositionState *state = jexCreateCompositionState(jexRuntimeState, "Top");
 	Doublingk3F9d__compositionAddNodeMetadata(state);
 	jexInitContextForTopLevelComposition(state, true, 1);
