@@ -523,10 +523,11 @@ bool JexSceneRenderer_renderInternal(JexSceneRenderer renderer, CGLContextObj co
 	JexDispatchSemaphore_wait(renderer->semaphore, JexDispatchTime_forever);
 	setDepthConvention(gl, invertDepth);
 	gl.Viewport(0, 0, renderer->viewportWidth, renderer->viewportHeight);
-	gl.ClearColor(0, 0, 0, 0);
-	gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+	// Into the draw's state before clearing: a context left with depth writes off clears no depth.
 	ContextState found = readContextState(gl);
 	applyContextState(gl, drawDefaults());
+	gl.ClearColor(0, 0, 0, 0);
+	gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 	JexSceneRenderer_draw(renderer, context);
 	applyContextState(gl, found);
 	if (multisampled)

@@ -187,7 +187,9 @@ void JexSceneRenderer_uploadSceneObjects(JexSceneRenderer renderer, CGLContextOb
 		JexTransform_copyMatrix4x4(world, item.modelviewMatrix);
 
 		if (JexSceneRenderer_uploadSceneObject(renderer, item.sceneObject, &item.sceneObjectInternal, context, true)) {
-			JexShader shader = JexSceneObject_getShader(item.sceneObject);
+			// Judged by the shader that draws it: text draws through the text shader, whatever its own is.
+			JexShader shader = item.sceneObjectInternal.overrideShader ? item.sceneObjectInternal.overrideShader
+			                                                           : JexSceneObject_getShader(item.sceneObject);
 			bool opaque = !shader || JexShader_isOpaque(shader);
 			if (!renderer->useDepthBuffer || opaque)
 				renderer->opaqueObjects.push_back(item);
@@ -218,6 +220,9 @@ bool JexSceneRenderer_uploadSceneObject(JexSceneRenderer renderer, JexSceneObjec
 		objectInternal->overrideIsRealSize = true;
 		if (!renderer->textShader) {
 			renderer->textShader = JexShader_makeUnlitImageShader(nullptr, 1.0);
+			// Its images are known only as it draws, and text leaves a clear margin around its ink
+			// and soft edges, which must not hide what lies behind.
+			JexShader_setTransparent(renderer->textShader, true);
 			JexShader_retain(renderer->textShader);
 		}
 		objectInternal->overrideShader = renderer->textShader;

@@ -542,6 +542,8 @@ TEST_F(JexSceneRendererTest, ADrawLeavesTheContextsGlStateAsItFoundIt)
 		Rgba centre = pixel(image, 8, 8);
 		EXPECT_NEAR(centre[0], 128, 40);
 		EXPECT_EQ(centre[1], 0);
+		// The depth buffer was cleared though depth writes were off: the red quad shows everywhere.
+		expectNear(pixel(image, 1, 1), red);
 	}
 }
 
@@ -583,6 +585,31 @@ TEST_F(JexSceneRendererTest, TextObjectsDrawTheirTextAtTheirPosition)
 			(x < 64 ? leftInk : rightInk) += pixel(image, x, y)[3] > 128;
 	EXPECT_GT(leftInk, 50);
 	EXPECT_EQ(rightInk, 0);
+}
+
+// Text in front of a red quad: with a depth buffer the text's clear margin leaves the red behind
+// it to show, so the picture is the one drawn in tree order without depth (quad, then text over).
+TEST_F(JexSceneRendererTest, TextInADepthRenderHidesNothingThroughItsMargin)
+{
+	JexFont font = JexFont_makeDefault();
+	font.pointSize = 24;
+	JexSceneObject text = JexSceneText_make(JexText_make("Ty"), font, false, INFINITY, JexAnchor_makeCentered());
+	JexSceneObject root = group({colorQuad(JexColor{1, 0, 0, 1}, JexPoint3d{0, 0, -0.5f}, 4, 4), text});
+	Held held(root);
+	JexImage treeOrder = render(root, 96, 64);
+	RenderOptions options;
+	options.withDepth = true;
+	JexImage withDepth = render(root, 96, 64, options);
+	ASSERT_TRUE(treeOrder && withDepth);
+	int inked = 0;
+	for (unsigned long y = 0; y < 64; ++y)
+		for (unsigned long x = 0; x < 96; ++x) {
+			Rgba expected = pixel(treeOrder, x, y);
+			inked += expected[1] > 128;
+			SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+			expectNear(pixel(withDepth, x, y), expected, 2);
+		}
+	EXPECT_GT(inked, 20); // the text shows
 }
 
 TEST_F(JexSceneRendererTest, OnlyTheLastRootHandedOverIsDrawn)
