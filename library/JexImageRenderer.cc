@@ -114,6 +114,12 @@ void drawQuad(const JexGlFunctions &gl, GLint position, GLint textureCoordinate)
 GLuint drawInContext(CGLContextObj context, JexShader shader, uint32_t width, uint32_t height, JexImageColorDepth depth,
                      bool intoSurface, bool intoRectangle, GLuint given, uint32_t *outInternalFormat)
 {
+	// After the fini there is nothing to draw through: an image now would hold whatever pixels its
+	// texture last had.
+	if (!global.framebuffer) {
+		JEX_LOG("Error: The image renderer has been finished; nothing is rendered.");
+		return 0;
+	}
 	const JexGlFunctions &gl = *JexGlContext_getFunctions(context);
 	gl.Viewport(0, 0, width, height);
 	Output output = takeOutput(context, shader, width, height, depth, intoSurface, intoRectangle, given);
@@ -233,6 +239,8 @@ uint32_t JexImageRenderer_draw_internal(JexShader shader, uint32_t pixelsWide, u
 
 void JexImageRenderer_fini(void)
 {
+	if (!global.framebuffer)
+		return; // never made, or finished already
 	JexGlContext_perform([](CGLContextObj context) {
 		const JexGlFunctions &gl = *JexGlContext_getFunctions(context);
 		gl.BindBuffer(GL_ARRAY_BUFFER, 0);
@@ -280,7 +288,9 @@ JexImage JexImage_makeGlTextureRectangleCopy(JexImage image)
 	uint32_t internalFormat = 0;
 	GLuint texture = JexImageRenderer_draw_internal(shader, image->pixelsWide, image->pixelsHigh,
 	                                                JexImage_getColorDepth(image), false, true, 0, &internalFormat);
-	JexImage copy = JexImage_make(texture, image->glInternalFormat, image->pixelsWide, image->pixelsHigh);
+	// Labelled with the format the texture was made in: a luminance source draws into three channels
+	// (luminance can't be drawn into), and a label of one would misread them.
+	JexImage copy = JexImage_make(texture, internalFormat, image->pixelsWide, image->pixelsHigh);
 	if (copy)
 		copy->glTextureTarget = GL_TEXTURE_RECTANGLE;
 	// Last: the shader may hold the source's only reference.

@@ -416,9 +416,12 @@ bool JexImage_areEqualWithinTolerance(const JexImage a, const JexImage b, const 
 	unsigned int channelsA = JexGlTexture_getChannelCount(a->glInternalFormat);
 	unsigned int channelsB = JexGlTexture_getChannelCount(b->glInternalFormat);
 	size_t pixels = a->pixelsWide * a->pixelsHigh;
-	if (channelsA == 4 && channelsB == 1)
+	// A grey image (luminance, with alpha or without) reads back as its grey in red alone: against
+	// colour, three channels or four, each colour channel is compared with that grey.
+	bool greyA = channelsA <= 2, greyB = channelsB <= 2;
+	if (!greyA && greyB)
 		return areEqualColourAndGrey(pixelsA, pixelsB, true, pixels, a->pixelsWide, tolerance);
-	if (channelsA == 1 && channelsB == 4)
+	if (greyA && !greyB)
 		return areEqualColourAndGrey(pixelsB, pixelsA, false, pixels, a->pixelsWide, tolerance);
 	return areEqualBytes(pixelsA, pixelsB, pixels, a->pixelsWide, tolerance);
 }

@@ -1,6 +1,7 @@
 #include "JexImageRenderer.h"
 
 #include "../gl/JexGlTestSupport.h"
+#include "JexGlTextureFormat.h"
 #include "JexImageRendererTestSupport.h"
 #include "JexList_JexColor.h"
 
@@ -75,6 +76,24 @@ TEST(JexImageRendererDeathTest, ReleasesItsGlObjectsAtTheEndWithoutAComposition)
 		    exit(0);
 	    },
 	    testing::ExitedWithCode(0), "framebuffers deleted: 1$");
+}
+
+// A render after the renderer's fini gives no image, and says why, instead of an image of stale
+// pixels; the fini at exit then finds nothing left to do.
+TEST(JexImageRendererDeathTest, ARenderAfterTheFiniGivesNoImage)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_EXIT(
+	    {
+		    Held held(JexShader_makeUnlitColorShader(JexColor{1, 0, 0, 1}));
+		    JexImage before = JexImageRenderer_render(held.shader, 2, 2, JexImageColorDepth_8);
+		    JexImage_retain(before);
+		    JexImageRenderer_fini();
+		    JexImage after = JexImageRenderer_render(held.shader, 2, 2, JexImageColorDepth_8);
+		    fprintf(stderr, "before: %s, after: %s\n", before ? "an image" : "none", after ? "an image" : "none");
+		    exit(0);
+	    },
+	    testing::ExitedWithCode(0), "nothing is rendered(.|\n)*before: an image, after: none\n$");
 }
 
 } // namespace
@@ -173,6 +192,47 @@ TEST(JexImageRenderer, DrawsIntoTheGivenTextureOrARectangleTexture)
 	EXPECT_EQ(rectangle->pixelsWide, 4u);
 	expectNear(pixel(rectangle, 3, 1), {0, 255, 0, 255});
 	EXPECT_EQ(JexImage_makeGlTextureRectangleCopy(nullptr), nullptr);
+}
+
+// A rectangle copy is labelled with the format its texture holds, so it reads back as its source
+// does and equals it: grey sources among them, which draw into colour.
+TEST(JexImageRenderer, RectangleCopiesAreLabelledAsTheirTexturesAndEqualTheirSources)
+{
+	const struct {
+		GLenum format;
+		unsigned channels;
+	} sources[] = {{GL_LUMINANCE, 1}, {GL_LUMINANCE_ALPHA, 2}, {GL_BGR, 3}, {GL_BGRA, 4}};
+	for (const auto &c : sources) {
+		SCOPED_TRACE(c.channels);
+		// 3 x 2 pixels; channel k of pixel i is 30 i + 7 k, alpha (the last of two or four) 255.
+		auto *bytes = static_cast<unsigned char *>(malloc(6 * c.channels));
+		for (unsigned i = 0; i < 6; ++i)
+			for (unsigned k = 0; k < c.channels; ++k)
+				bytes[i * c.channels + k] = (c.channels % 2 == 0 && k == c.channels - 1) ? 255 : 30 * i + 7 * k;
+		JexImage source = JexImage_makeFromBufferWithStride(bytes, c.format, 3, 2, 0, JexImageColorDepth_8, free);
+		JexImage_retain(source);
+		JexImage copy = JexImage_makeGlTextureRectangleCopy(source);
+		ASSERT_NE(copy, nullptr);
+		JexImage_retain(copy);
+		GLint held = 0;
+		JexGlContext_perform([&](CGLContextObj context) {
+			const JexGlFunctions &gl = *JexGlContext_getFunctions(context);
+			gl.BindTexture(GL_TEXTURE_RECTANGLE, (GLuint)copy->glTextureName);
+			gl.GetTexLevelParameteriv(GL_TEXTURE_RECTANGLE, 0, GL_TEXTURE_INTERNAL_FORMAT, &held);
+			gl.BindTexture(GL_TEXTURE_RECTANGLE, 0);
+		});
+		EXPECT_EQ(JexGlTexture_getChannelCount(copy->glInternalFormat), JexGlTexture_getChannelCount((GLuint)held));
+		EXPECT_TRUE(JexImage_areEqual(source, copy));
+		EXPECT_TRUE(JexImage_areEqual(copy, source));
+		for (unsigned i : {0u, 5u}) {
+			int grey = 30 * (int)i;
+			Rgba expected = c.channels <= 2 ? Rgba{grey, grey, grey, 255}
+			                                : Rgba{grey + 14, grey + 7, grey, 255}; // stored blue first
+			expectNear(pixel(copy, i % 3, i / 3), expected, 0);
+		}
+		JexImage_release(copy);
+		JexImage_release(source);
+	}
 }
 
 TEST(JexImageRenderer, CopiesFlipResizeAndKeepAlphaWhenAsked)
