@@ -128,4 +128,54 @@ TEST(JexHeap, sharedBlocksAcrossThreadsAreFreedExactlyOnce)
 	EXPECT_EQ(freed, blockCount);
 }
 
+// Threads retain and release held blocks while another registers and frees thousands of others,
+// so the registry moves the held blocks to other slots and larger tables under the readers: no
+// retain or release may be lost or land on another block.
+TEST(JexHeap, countsHoldWhileOtherBlocksComeAndGo)
+{
+	freed = 0;
+	constexpr int heldCount = 64, readerCount = 4, churn = 100000, mostAlive = 6000;
+	std::vector<void *> held;
+	for (int i = 0; i < heldCount; ++i) {
+		held.push_back(makeBlock("held"));
+		JexRetain(held.back());
+	}
+	std::atomic<bool> done{false};
+	std::vector<std::thread> readers;
+	for (int t = 0; t < readerCount; ++t)
+		readers.emplace_back([&, t] {
+			for (size_t i = size_t(t); !done.load(); ++i) {
+				void *block = held[i % heldCount];
+				JexRetain(block);
+				JexRetain(block);
+				JexRelease(block);
+				JexRelease(block);
+			}
+		});
+	std::vector<void *> alive;
+	for (int i = 1; i <= churn; ++i) {
+		alive.push_back(makeBlock("churn"));
+		JexRetain(alive.back());
+		// Batches of changing sizes: the tables grow, then fill with removed slots.
+		if (alive.size() >= size_t(i % mostAlive) + 1) {
+			for (void *block : alive)
+				JexRelease(block);
+			alive.clear();
+		}
+	}
+	for (void *block : alive)
+		JexRelease(block);
+	done = true;
+	for (auto &reader : readers)
+		reader.join();
+	EXPECT_EQ(freed, churn);
+	EXPECT_EQ(JexHeap_countLiveBlocks("churn"), 0u);
+	EXPECT_EQ(JexHeap_countLiveBlocks("held"), size_t(heldCount));
+	for (void *block : held) {
+		EXPECT_EQ(JexHeap_getReferenceCount(block), 1);
+		JexRelease(block);
+	}
+	EXPECT_EQ(freed, churn + heldCount);
+}
+
 } // namespace
