@@ -1,14 +1,13 @@
 // A list of 1,000,000 integers appended, sorted and taken through its text form, each against a
 // baseline measured in the same iteration: std::vector with std::sort, and json-c parsing and
-// printing the same array. The counter "ratio" (list time / baseline time) is what to watch; the
-// reported time is the list's alone.
+// printing the same array.
+#include "JexBenchmarkRatio.h"
 #include "JexList_JexInteger.h"
 
 #include <benchmark/benchmark.h>
 #include <json-c/json.h>
 
 #include <algorithm>
-#include <chrono>
 #include <random>
 #include <vector>
 
@@ -28,32 +27,10 @@ const std::vector<int64_t> &randomValues()
 	return values;
 }
 
-template <typename Work>
-double seconds(Work work)
-{
-	auto start = std::chrono::steady_clock::now();
-	work();
-	return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Runs the list's work and the baseline's each iteration; reports the list's time and the ratio.
-template <typename ListWork, typename BaselineWork>
-void compare(benchmark::State &state, ListWork listWork, BaselineWork baselineWork)
-{
-	double listTotal = 0, baselineTotal = 0;
-	for (auto _ : state) {
-		double listTime = seconds(listWork);
-		baselineTotal += seconds(baselineWork);
-		listTotal += listTime;
-		state.SetIterationTime(listTime);
-	}
-	state.counters["ratio"] = listTotal / baselineTotal;
-}
-
 void appendAndSort(benchmark::State &state)
 {
 	const std::vector<int64_t> &values = randomValues();
-	compare(
+	JexBenchmarkRatio::compare(
 	    state,
 	    [&] {
 		    JexList_JexInteger list = JexListCreate_JexInteger();
@@ -81,7 +58,7 @@ void jsonRoundTrip(benchmark::State &state)
 	for (int64_t value : randomValues())
 		JexListAppendValue_JexInteger(list, value);
 	char *text = JexList_JexInteger_getString(list);
-	compare(
+	JexBenchmarkRatio::compare(
 	    state,
 	    [&] {
 		    char *written = JexList_JexInteger_getString(list);

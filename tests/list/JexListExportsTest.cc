@@ -27,7 +27,7 @@ std::vector<Row> readTable()
 		std::istringstream words(line.substr(0, line.find('#')));
 		std::string element, header, storage, comparable, extra;
 		if (words >> element >> header >> storage >> comparable >> extra)
-			rows.push_back({element, storage, comparable == "yes", extra == "interprocess"});
+			rows.push_back({element, storage, comparable != "no", extra == "interprocess"});
 	}
 	return rows;
 }

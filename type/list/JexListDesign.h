@@ -276,7 +276,9 @@ public:
 	{
 		if (count(list) < 2)
 			return;
-		BoundedSort sorter(list->elements.data(), Traits::isLessThan);
+		// A lambda, not the function's address, so each comparison is a direct call.
+		auto less = [](const T &a, const T &b) { return Traits::isLessThan(a, b); };
+		BoundedSort sorter(list->elements.data(), less);
 		sorter.sort(list->elements.size());
 	}
 

@@ -23,11 +23,12 @@ class Row:
         self.element, self.header, self.storage, comparable, self.extra = words
         if self.storage not in STORAGES:
             sys.exit(f"{where}: storage must be one of {', '.join(STORAGES)}, not {self.storage}")
-        if comparable not in ("yes", "no"):
-            sys.exit(f"{where}: comparable must be yes or no, not {comparable}")
+        if comparable not in ("yes", "builtin", "no"):
+            sys.exit(f"{where}: comparable must be yes, builtin or no, not {comparable}")
         if self.extra not in EXTRAS:
             sys.exit(f"{where}: extra must be one of {', '.join(EXTRAS)}, not {self.extra}")
-        self.comparable = comparable == "yes"
+        self.comparable = comparable != "no"
+        self.builtin_order = comparable == "builtin"
 
 
 def read_table(path):
@@ -156,9 +157,10 @@ def source_text(row):
         f"\tstatic char *getSummary({t} value) {{ return {t}_getSummary(value); }}",
     ]
     if row.comparable:
+        less = "a < b" if row.builtin_order else f"{t}_isLessThan(a, b)"
         lines += [
             f"\tstatic bool areEqual({t} a, {t} b) {{ return {t}_areEqual(a, b); }}",
-            f"\tstatic bool isLessThan({t} a, {t} b) {{ return {t}_isLessThan(a, b); }}",
+            f"\tstatic bool isLessThan({t} a, {t} b) {{ return {less}; }}",
         ]
     lines += [
         "};",
