@@ -1,12 +1,14 @@
 // Laying out long texts and measuring every character's advance: one line of N letters through
-// JexImage_getTextImageData, and N characters of mixed words wrapped into many lines. Each is fitted
-// to a complexity at the end ("BigO"); it should be linear. The baseline asks each index's caret
-// on its own, as a line walk per index, at sizes it can finish.
+// JexImage_getTextImageData, fitted to a complexity at the end ("BigO"), which should be linear;
+// and N characters of mixed words wrapped into many lines, against a bare Pango layout of the
+// same text at every size.
+#include "JexBenchmarkRatio.h"
 #include "JexHeap.h"
 #include "JexImageText.h"
 #include "JexTextLayout.h"
 
 #include <benchmark/benchmark.h>
+#include <pango/pangocairo.h>
 
 #include <string>
 #include <vector>
@@ -42,41 +44,64 @@ std::string mixedWords(size_t length)
 	return text;
 }
 
-// Lays the text out wrapped at 300 pixels and gives every line's offsets, by whole lines or by
-// asking each index on its own.
-void wrappedOffsets(benchmark::State &state, bool eachIndex)
+constexpr double wrapWidth = 300, pixelSize = 18;
+
+// Every line's offsets of the text wrapped at the width, through the layout.
+void layoutLineOffsets(const std::string &text, std::vector<double> &offsets)
+{
+	JexTextLayout *layout = JexTextLayout_create(text.c_str(), nullptr, pixelSize, false, 0, wrapWidth);
+	for (uint32_t line = 0; line < JexTextLayout_getLineCount(layout); ++line) {
+		uint32_t location, length;
+		JexTextLayout_getLineRange(layout, line, &location, &length);
+		offsets.resize(length + 1);
+		JexTextLayout_getLineOffsets(layout, line, offsets.data());
+		benchmark::DoNotOptimize(offsets.data());
+	}
+	JexTextLayout_free(layout);
+}
+
+// The same text, width and font laid out by Pango alone (unhinted, glyphs unrounded, as the
+// layout's), each line visited by its iterator.
+void bareLayoutLines(PangoFontMap *fontMap, const std::string &text)
+{
+	PangoContext *context = pango_font_map_create_context(fontMap);
+	cairo_font_options_t *options = cairo_font_options_create();
+	cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+	cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+	pango_cairo_context_set_font_options(context, options);
+	cairo_font_options_destroy(options);
+	pango_context_set_round_glyph_positions(context, FALSE);
+	PangoLayout *layout = pango_layout_new(context);
+	PangoFontDescription *description = pango_font_description_from_string("DejaVu Sans");
+	pango_font_description_set_absolute_size(description, pixelSize * PANGO_SCALE);
+	pango_layout_set_font_description(layout, description);
+	pango_layout_set_width(layout, int(wrapWidth * PANGO_SCALE));
+	pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+	pango_layout_set_text(layout, text.c_str(), int(text.size()));
+	PangoLayoutIter *lines = pango_layout_get_iter(layout);
+	do {
+		PangoRectangle logical;
+		pango_layout_iter_get_line_extents(lines, nullptr, &logical);
+		benchmark::DoNotOptimize(logical);
+	} while (pango_layout_iter_next_line(lines));
+	pango_layout_iter_free(lines);
+	pango_font_description_free(description);
+	g_object_unref(layout);
+	g_object_unref(context);
+}
+
+// Lays the text out wrapped at 300 pixels and gives every line's offsets, against the bare
+// Pango layout of the same text at the same size.
+void wrappedLineOffsets(benchmark::State &state)
 {
 	std::string text = mixedWords(size_t(state.range(0)));
 	std::vector<double> offsets;
-	for (auto _ : state) {
-		JexTextLayout *layout = JexTextLayout_create(text.c_str(), nullptr, 18, false, 0, 300);
-		for (uint32_t line = 0; line < JexTextLayout_getLineCount(layout); ++line) {
-			uint32_t location, length;
-			JexTextLayout_getLineRange(layout, line, &location, &length);
-			offsets.resize(length + 1);
-			if (eachIndex)
-				for (uint32_t k = 0; k <= length; ++k)
-					offsets[k] = JexTextLayout_getOffsetForIndex(layout, line, location + k);
-			else
-				JexTextLayout_getLineOffsets(layout, line, offsets.data());
-			benchmark::DoNotOptimize(offsets.data());
-		}
-		JexTextLayout_free(layout);
-	}
-	state.SetComplexityN(state.range(0));
+	PangoFontMap *fontMap = pango_cairo_font_map_new();
+	JexBenchmarkRatio::compare(
+	    state, [&] { layoutLineOffsets(text, offsets); }, [&] { bareLayoutLines(fontMap, text); });
+	g_object_unref(fontMap);
 }
-
-void wrappedLineOffsets(benchmark::State &state)
-{
-	wrappedOffsets(state, false);
-}
-BENCHMARK(wrappedLineOffsets)->RangeMultiplier(2)->Range(10000, 160000)->Unit(benchmark::kMillisecond)->Complexity();
-
-void baselineWrappedOffsetsOfEachIndex(benchmark::State &state)
-{
-	wrappedOffsets(state, true);
-}
-BENCHMARK(baselineWrappedOffsetsOfEachIndex)->RangeMultiplier(2)->Range(5000, 20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(wrappedLineOffsets)->RangeMultiplier(4)->Range(10000, 160000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
