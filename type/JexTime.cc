@@ -6,9 +6,9 @@
 #include "JexReal.h"
 #include "JexString.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -174,16 +174,9 @@ std::optional<Components> componentsOf(JexTime time)
 	char week[8];
 	strftime(week, sizeof week, "%V", &fields);
 	double second = time >= 0 ? std::fmod(time, 60) : std::fmod(60 + std::fmod(time, 60), 60);
-	return Components{fields.tm_year + 1900LL,
-	                  fields.tm_yday + 1LL,
-	                  fields.tm_mon + 1LL,
-	                  fields.tm_mday,
-	                  strtoll(week, nullptr, 10),
-	                  fields.tm_hour,
-	                  fields.tm_min,
-	                  fields.tm_wday,
-	                  second,
-	                  fields.tm_gmtoff};
+	return Components{
+	    fields.tm_year + 1900LL, fields.tm_yday + 1LL, fields.tm_mon + 1LL, fields.tm_mday, strtoll(week, nullptr, 10),
+	    fields.tm_hour,          fields.tm_min,        fields.tm_wday,      second,         fields.tm_gmtoff};
 }
 
 // Whether every value lies within limit of the smallest; with aroundTheClock, values are times
@@ -402,8 +395,9 @@ JexTime makeFromFormats(const char *text, const std::vector<std::string> &format
 			zone = namesUtc(std::string_view(text, end - text)) ? Zone::Utc : Zone::Local;
 		// A local time the clocks pass twice reads as its first passing, whatever the format.
 		if (zone == Zone::Local)
-			return makeLocal({fields.tm_year + 1900LL, fields.tm_mon + 1LL, fields.tm_mday, fields.tm_hour, fields.tm_min},
-			                 fields.tm_sec, std::nullopt);
+			return makeLocal(
+			    {fields.tm_year + 1900LL, fields.tm_mon + 1LL, fields.tm_mday, fields.tm_hour, fields.tm_min},
+			    fields.tm_sec, std::nullopt);
 		long offset = zone == Zone::Offset ? fields.tm_gmtoff : 0;
 		std::optional<time_t> seconds = fromUtcCalendar(fields);
 		if (!seconds)

@@ -152,7 +152,8 @@ TEST(JexTextSearch, FindsWhereTheSubstringsEqualThePattern)
 		} else {
 			EXPECT_EQ(positions(JexText_findOccurrences(heldText, heldPattern)), expected) << what;
 		}
-		EXPECT_EQ(JexText_findFirstOccurrence(heldText, heldPattern, 1), expected.empty() ? 0 : expected.front()) << what;
+		EXPECT_EQ(JexText_findFirstOccurrence(heldText, heldPattern, 1), expected.empty() ? 0 : expected.front())
+		    << what;
 		EXPECT_EQ(JexText_findLastOccurrence(heldText, heldPattern), expected.empty() ? 0 : expected.back()) << what;
 		// From each start on, the first match at or after it.
 		for (int64_t start = 1; start <= n; ++start) {

@@ -4,8 +4,8 @@
 #include "JexTypeTestSupport.h"
 
 #include <gtest/gtest.h>
-#include <unicode/uchar.h>
 #include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <climits>

@@ -38,16 +38,19 @@ private:
 inline std::string randomText(std::mt19937 &random, size_t pieces)
 {
 	static const char *const alphabet[] = {
-	    "a", "e", "A", "x",
-	    "\xC3\xA9",             // é
-	    "e\xCC\x81",            // e + combining acute
-	    "\xCC\x81",             // combining acute
-	    "e\xCC\x81\xCC\xA3",    // e + acute + dot below
-	    "e\xCC\xA3\xCC\x81",    // e + dot below + acute: the same character
-	    "\xEF\xBC\xA1",         // full-width A
-	    "\xEF\xBD\xB6",         // half-width katakana ka
-	    "\xE3\x82\xAB",         // katakana ka
-	    "\xF0\x9F\x98\x80",     // U+1F600
+	    "a",
+	    "e",
+	    "A",
+	    "x",
+	    "\xC3\xA9",          // é
+	    "e\xCC\x81",         // e + combining acute
+	    "\xCC\x81",          // combining acute
+	    "e\xCC\x81\xCC\xA3", // e + acute + dot below
+	    "e\xCC\xA3\xCC\x81", // e + dot below + acute: the same character
+	    "\xEF\xBC\xA1",      // full-width A
+	    "\xEF\xBD\xB6",      // half-width katakana ka
+	    "\xE3\x82\xAB",      // katakana ka
+	    "\xF0\x9F\x98\x80",  // U+1F600
 	};
 	std::uniform_int_distribution<size_t> pick(0, std::size(alphabet) - 1);
 	std::string text;

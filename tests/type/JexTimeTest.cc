@@ -303,17 +303,21 @@ TEST_F(JexTimeLocalClock, RoundingKeepsTheTimesOwnReading)
 		JexTime expected;
 	} cases[] = {
 	    // Berlin, 27 October 2024: 02:00 to 03:00 first in summer time (+02), then in standard time (+01).
-	    {"Europe/Berlin", utc(2024, 10, 26, 23, 50, 0), JexTimeUnit_HalfHour, up, utc(2024, 10, 27, 0, 0, 0)}, // 01:50 +02
+	    // 01:50 +02
+	    {"Europe/Berlin", utc(2024, 10, 26, 23, 50, 0), JexTimeUnit_HalfHour, up, utc(2024, 10, 27, 0, 0, 0)},
 	    {"Europe/Berlin", utc(2024, 10, 26, 23, 50, 0), JexTimeUnit_Hour, up, utc(2024, 10, 27, 0, 0, 0)},
 	    {"Europe/Berlin", utc(2024, 10, 26, 23, 55, 0), JexTimeUnit_QuarterHour, nearest, utc(2024, 10, 27, 0, 0, 0)},
-	    {"Europe/Berlin", utc(2024, 10, 27, 0, 10, 0), JexTimeUnit_Hour, down, utc(2024, 10, 27, 0, 0, 0)}, // 02:10 +02
-	    {"Europe/Berlin", utc(2024, 10, 27, 1, 10, 0), JexTimeUnit_HalfHour, down, utc(2024, 10, 27, 1, 0, 0)}, // 02:10 +01
+	    // 02:10 +02
+	    {"Europe/Berlin", utc(2024, 10, 27, 0, 10, 0), JexTimeUnit_Hour, down, utc(2024, 10, 27, 0, 0, 0)},
+	    // 02:10 +01
+	    {"Europe/Berlin", utc(2024, 10, 27, 1, 10, 0), JexTimeUnit_HalfHour, down, utc(2024, 10, 27, 1, 0, 0)},
 	    {"Europe/Berlin", utc(2024, 10, 27, 1, 10, 0), JexTimeUnit_Hour, nearest, utc(2024, 10, 27, 1, 0, 0)},
-	    {"Europe/Berlin", utc(2024, 10, 27, 1, 50, 0), JexTimeUnit_HalfHour, up, utc(2024, 10, 27, 2, 0, 0)}, // 02:50 +01
+	    // 02:50 +01, then 02:59:30 at +02 and at +01
+	    {"Europe/Berlin", utc(2024, 10, 27, 1, 50, 0), JexTimeUnit_HalfHour, up, utc(2024, 10, 27, 2, 0, 0)},
 	    {"Europe/Berlin", utc(2024, 10, 27, 0, 59, 30), JexTimeUnit_Minute, up, utc(2024, 10, 27, 2, 0, 0)},
 	    {"Europe/Berlin", utc(2024, 10, 27, 1, 59, 30), JexTimeUnit_Minute, up, utc(2024, 10, 27, 2, 0, 0)},
-	    // Berlin, 31 March 2024: 02:00 to 03:00 is skipped.
-	    {"Europe/Berlin", utc(2024, 3, 31, 0, 50, 0), JexTimeUnit_Hour, up, utc(2024, 3, 31, 1, 0, 0)}, // 01:50 +01
+	    // Berlin, 31 March 2024: 02:00 to 03:00 is skipped; 01:50 +01 rounds up to 03:00 +02.
+	    {"Europe/Berlin", utc(2024, 3, 31, 0, 50, 0), JexTimeUnit_Hour, up, utc(2024, 3, 31, 1, 0, 0)},
 	    {"Europe/Berlin", utc(2024, 3, 31, 0, 50, 0), JexTimeUnit_HalfHour, nearest, utc(2024, 3, 31, 1, 0, 0)},
 	    // Santiago: a day, and a week, beginning in a skipped midnight start at 01:00.
 	    {"America/Santiago", utc(2024, 9, 8, 15, 0, 0), JexTimeUnit_Day, down, utc(2024, 9, 8, 4, 0, 0)},
