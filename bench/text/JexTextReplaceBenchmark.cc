@@ -1,16 +1,16 @@
-// Replacing and finding every occurrence of a pattern in texts of two sizes, 64 times apart: the
-// counter "ratio" is the time per occurrence in the large text divided by that in the small one,
-// measured in the same iteration. Work that grows linearly with the text keeps it near 1; work
-// that rescans the text for each occurrence makes it grow with the size, towards 64. The texts
-// hold "é" precomposed; replacement looks for it decomposed (e + combining acute), so every match
-// goes through canonical equivalence, and the search for "éy" folds each window holding the "é".
+// Replacing and finding every occurrence of a pattern in a large text, against the baseline of the
+// same work done 64 times over a text 64 times smaller: the same number of occurrences in all. The
+// counter "ratio" (large ÷ small) stays near 1 when the work grows linearly with the text, and
+// grows with the size, towards 64, when each occurrence rescans the text. The texts hold "é"
+// precomposed; replacement looks for it decomposed (e + combining acute), so every match goes
+// through canonical equivalence, and the search for "éy" folds each window holding the "é".
+#include "JexBenchmarkRatio.h"
 #include "JexHeap.h"
 #include "JexList_JexInteger.h"
 #include "JexText.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 
 namespace {
@@ -28,27 +28,18 @@ JexText heldText(size_t occurrences)
 	return made;
 }
 
+// Runs the work on a text of largeOccurrences against running it as often as the sizes differ on
+// one of smallOccurrences.
 template <typename Work>
-double secondsPerOccurrence(Work work, JexText text, size_t occurrences)
-{
-	auto start = std::chrono::steady_clock::now();
-	work(text);
-	return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / occurrences;
-}
-
-// Times the work on both texts each iteration; reports the large text's time and the ratio.
-template <typename Work>
-void perOccurrenceRatio(benchmark::State &state, Work work)
+void againstSmallerTexts(benchmark::State &state, Work work)
 {
 	JexText small = heldText(smallOccurrences), large = heldText(largeOccurrences);
-	double smallTotal = 0, largeTotal = 0;
-	for (auto _ : state) {
-		double largeTime = secondsPerOccurrence(work, large, largeOccurrences);
-		smallTotal += secondsPerOccurrence(work, small, smallOccurrences);
-		largeTotal += largeTime;
-		state.SetIterationTime(largeTime * largeOccurrences);
-	}
-	state.counters["ratio"] = largeTotal / smallTotal;
+	JexBenchmarkRatio::compare(
+	    state, [&] { work(large); },
+	    [&] {
+		    for (size_t k = 0; k < largeOccurrences / smallOccurrences; ++k)
+			    work(small);
+	    });
 	JexText_release(small);
 	JexText_release(large);
 }
@@ -58,7 +49,7 @@ void replaceEveryOccurrence(benchmark::State &state)
 	JexText pattern = JexText_make("e\u0301"), replacement = JexText_make("-");
 	JexText_retain(pattern);
 	JexText_retain(replacement);
-	perOccurrenceRatio(state, [&](JexText text) {
+	againstSmallerTexts(state, [&](JexText text) {
 		JexText replaced = JexText_replace(text, pattern, replacement);
 		benchmark::DoNotOptimize(replaced);
 		JexText_retain(replaced);
@@ -73,7 +64,7 @@ void findEveryOccurrence(benchmark::State &state)
 {
 	JexText pattern = JexText_make("\u00E9y");
 	JexText_retain(pattern);
-	perOccurrenceRatio(state, [&](JexText text) {
+	againstSmallerTexts(state, [&](JexText text) {
 		JexList_JexInteger positions = JexText_findOccurrences(text, pattern);
 		benchmark::DoNotOptimize(positions);
 		JexList_JexInteger_retain(positions);
