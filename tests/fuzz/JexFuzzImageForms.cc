@@ -1,0 +1,62 @@
+// The image's JSON forms as another process sends them: the interprocess form naming a shared
+// surface with sizes of its own, the solid-colour form and the in-process form, read at a
+// requested size. An input is two bytes of requested width and height (each taken modulo 17; 0
+// asks for none) and the JSON text. An "ioSurface" given as the text "published" names a surface
+// this target published itself (6 by 4 pixels), so the sizes a form claims meet a real surface.
+// What the reader makes, written in the interprocess form, reads back at its size.
+#include "JexFuzzInput.h"
+
+#include "JexImage.h"
+#include "JexImageRenderer.h"
+#include "JexJsonText.h"
+
+namespace {
+
+json_object *published = nullptr;
+
+void substitutePublishedSurface(json_object *form)
+{
+	json_object *id = nullptr;
+	if (json_object_object_get_ex(form, "ioSurface", &id) && json_object_is_type(id, json_type_string) &&
+	    std::string(json_object_get_string(id)) == "published")
+		json_object_object_add(form, "ioSurface", json_object_get(json_object_object_get(published, "ioSurface")));
+}
+
+void requireReadsBackAtItsSize(JexImage image)
+{
+	json_object *form = JexImage_getInterprocessJson(image);
+	JexImage back = JexImage_makeFromJson(form);
+	JexImage_retain(back);
+	json_object_put(form);
+	auto sizeOf = [](JexImage i) {
+		return i ? std::to_string(i->pixelsWide) + "x" + std::to_string(i->pixelsHigh) : std::string("none");
+	};
+	JexFuzzInput_requireSame("JexImage interprocess form", sizeOf(image), sizeOf(back));
+	JexImage_release(back);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+	JexImage image = JexImage_makeColorImage(JexColor{1, 0.5, 0, 1}, 6, 4);
+	JexImage_retain(image);
+	published = JexImage_getInterprocessJson(image);
+	JexImage_release(image);
+	return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+	if (size < 2)
+		return -1;
+	json_object *form = JexJsonText::parse(JexFuzzInput_text(data + 2, size - 2).c_str());
+	substitutePublishedSurface(form);
+	JexImage image = JexImage_makeFromJsonWithDimensions(form, data[0] % 17, data[1] % 17);
+	JexImage_retain(image);
+	json_object_put(form);
+	if (image)
+		requireReadsBackAtItsSize(image);
+	JexImage_release(image);
+	return 0;
+}
