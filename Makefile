@@ -73,5 +73,12 @@ fuzz: deps build-fuzz/build.ninja
 	@scripts/build-suites build-fuzz fuzz
 	@scripts/fuzz build-fuzz $(FUZZ_SECONDS)
 
+# Every benchmarked path, briefly, in the normal build; the table at the end gives each path's
+# ratio to its baseline and its goal. A path is a row of bench/ratios.table.
+.PHONY: bench
+bench: build
+	@echo "== benchmarks"
+	@bench/ratios.py build bench/ratios.table
+
 clean:
 	rm -rf build build-asan build-tsan build-fuzz
