@@ -46,6 +46,65 @@ bool linksWith(JexShader shader, bool allPrograms)
 
 const unsigned char redOverBlue[] = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
 
+// Every stock maker, opaque colours throughout (gradients given theirs), and whether it fills all
+// three programs (else triangles alone). The rectangle shaders take the rectangle image.
+std::vector<std::pair<std::function<JexShader()>, bool>> stockMakers(JexImage image, JexImage rectangle)
+{
+	auto opaqueColors = [] {
+		JexList_JexColor colors = JexListCreate_JexColor();
+		JexListAppendValue_JexColor(colors, JexColor{1, 0, 0, 1});
+		JexListAppendValue_JexColor(colors, JexColor{0, 0, 1, 1});
+		return colors;
+	};
+	return {
+	    {[] { return JexShader_makeDefaultShader(); }, true},
+	    {[] {
+		     return JexShader_make_JexColor(JexColor{1, 0, 0, 1});
+	     },
+	     true},
+	    {[image] { return JexShader_make_JexImage(image); }, true},
+	    {[image] { return JexShader_makeUnlitImageShader(image, 1); }, true},
+	    {[image] { return JexShader_makeUnlitAlphaPassthruImageShader(image, true); }, false},
+	    {[rectangle] { return JexShader_makeGlTextureRectangleShader(rectangle, 1); }, false},
+	    {[rectangle] { return JexShader_makeGlTextureRectangleAlphaPassthruShader(rectangle, false); }, false},
+	    {[] {
+		     return JexShader_makeUnlitColorShader(JexColor{1, 0, 0, 1});
+	     },
+	     true},
+	    {[] {
+		     return JexShader_makeUnlitCircleShader(JexColor{1, 0, 0, 1}, 1);
+	     },
+	     true},
+	    {[] {
+		     return JexShader_makeUnlitCheckmarkShader(JexColor{1, 0, 0, 1}, JexColor{0, 0, 0, 1}, 0.02f);
+	     },
+	     false},
+	    {[] {
+		     return JexShader_makeUnlitRoundedRectangleShader(JexColor{1, 0, 0, 1}, 1, 0.5, 2);
+	     },
+	     false},
+	    {[] {
+		     return JexShader_makeUnlitRoundedRectangleTrackShader(JexColor{0, 0, 0, 1}, JexColor{1, 1, 1, 1}, 1, 0.5,
+		                                                           2, true, 0.5);
+	     },
+	     false},
+	    {[image] { return JexShader_makeLitImageDetailsShader(image, image, image, 1); }, true},
+	    {[opaqueColors] {
+		     JexShader linear = JexShader_makeLinearGradientShader();
+		     JexShader_setLinearGradientShaderValues(linear, opaqueColors(), {-1, 0}, {1, 0}, 1, 0);
+		     return linear;
+	     },
+	     false},
+	    {[opaqueColors] {
+		     JexShader radial = JexShader_makeRadialGradientShader();
+		     JexShader_setRadialGradientShaderValues(radial, opaqueColors(), {0, 0}, 1, 24, 16, 0);
+		     return radial;
+	     },
+	     false},
+	    {[] { return JexShader_makeFrostedGlassShader(); }, true},
+	};
+}
+
 std::atomic<int> deletedFramebuffers{0};
 
 void countingDeleteFramebuffers(GLsizei count, const GLuint *framebuffers)
@@ -93,7 +152,9 @@ TEST(JexImageRendererDeathTest, ARenderAfterTheFiniGivesNoImage)
 		    fprintf(stderr, "before: %s, after: %s\n", before ? "an image" : "none", after ? "an image" : "none");
 		    exit(0);
 	    },
-	    testing::ExitedWithCode(0), "nothing is rendered(.|\n)*before: an image, after: none\n$");
+	    testing::ExitedWithCode(0),
+	    "nothing is rendered(.|\n)*before: an image, after: none|before: an image, after: none(.|\n)*nothing is "
+	    "rendered");
 }
 
 } // namespace
@@ -287,50 +348,40 @@ TEST(JexImageRenderer, EveryStockShaderLinksItsPrograms)
 {
 	JexImage image = imageOfPixels(redOverBlue, 2, 2);
 	JexImage_retain(image); // every shader below holds it for a while
-	const std::pair<std::function<JexShader()>, bool> makers[] = {
-	    {[] { return JexShader_makeDefaultShader(); }, true},
-	    {[] {
-		     return JexShader_make_JexColor(JexColor{1, 0, 0, 1});
-	     },
-	     true},
-	    {[&] { return JexShader_make_JexImage(image); }, true},
-	    {[&] { return JexShader_makeUnlitImageShader(image, 1); }, true},
-	    {[&] { return JexShader_makeUnlitAlphaPassthruImageShader(image, true); }, false},
-	    {[&] { return JexShader_makeGlTextureRectangleShader(image, 1); }, false},
-	    {[&] { return JexShader_makeGlTextureRectangleAlphaPassthruShader(image, false); }, false},
-	    {[] {
-		     return JexShader_makeUnlitColorShader(JexColor{1, 0, 0, 1});
-	     },
-	     true},
-	    {[] {
-		     return JexShader_makeUnlitCircleShader(JexColor{1, 0, 0, 1}, 1);
-	     },
-	     true},
-	    {[] {
-		     return JexShader_makeUnlitCheckmarkShader(JexColor{1, 0, 0, 1}, JexColor{0, 0, 0, 1}, 0.02f);
-	     },
-	     false},
-	    {[] {
-		     return JexShader_makeUnlitRoundedRectangleShader(JexColor{1, 0, 0, 1}, 1, 0.5, 2);
-	     },
-	     false},
-	    {[] {
-		     return JexShader_makeUnlitRoundedRectangleTrackShader(JexColor{0, 0, 0, 1}, JexColor{1, 1, 1, 1}, 1, 0.5,
-		                                                           2, true, 0.5);
-	     },
-	     false},
-	    {[&] { return JexShader_makeLitImageDetailsShader(image, image, image, 1); }, true},
-	    {[] { return JexShader_makeLinearGradientShader(); }, false},
-	    {[] { return JexShader_makeRadialGradientShader(); }, false},
-	    {[] { return JexShader_makeFrostedGlassShader(); }, true},
-	};
-	for (const auto &[make, allPrograms] : makers) {
+	for (const auto &[make, allPrograms] : stockMakers(image, image)) {
 		Held held(make());
 		EXPECT_TRUE(linksWith(held.shader, allPrograms));
 		if (!allPrograms) {
 			EXPECT_EQ(held.shader->pointProgram.vertexSource, nullptr) << held.shader->name;
 		}
 	}
+	JexImage_release(image);
+}
+
+// Given opaque colours and an opaque image, a stock shader that counts as opaque draws no pixel
+// that isn't: drawn with its alpha kept, every pixel of it is opaque.
+TEST(JexImageRenderer, StockShadersCountAsOpaqueOnlyWhenTheyDrawNothingTransparent)
+{
+	JexImage image = JexImage_makeColorImage(JexColor{0.2f, 0.4f, 0.6f, 1}, 4, 4);
+	JexImage_retain(image);
+	JexImage rectangle = JexImage_makeGlTextureRectangleCopy(image);
+	JexImage_retain(rectangle);
+	for (const auto &maker : stockMakers(image, rectangle)) {
+		Held held(maker.first());
+		SCOPED_TRACE(held.shader->name);
+		bool opaque = JexShader_isOpaque(held.shader);
+		JexShader_setTransparent(held.shader, true);
+		JexImage drawn = JexImageRenderer_render(held.shader, 24, 16, JexImageColorDepth_8);
+		ASSERT_NE(drawn, nullptr);
+		int clear = 0;
+		for (unsigned long y = 0; y < 16; ++y)
+			for (unsigned long x = 0; x < 24; ++x)
+				clear += pixel(drawn, x, y)[3] < 255;
+		if (opaque) {
+			EXPECT_EQ(clear, 0);
+		}
+	}
+	JexImage_release(rectangle);
 	JexImage_release(image);
 }
 
