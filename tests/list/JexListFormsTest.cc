@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
+#include <vector>
+
 namespace {
 
 using JexListForms = JexLiveBlockTest;
@@ -50,6 +54,26 @@ TEST_F(JexListForms, TextFormsRoundTrip)
 	EXPECT_EQ(ROUND_TRIP(JexTextCase, "[\"word\",\"odd\"]"), "[\"word\",\"sentence\"]");
 	// No text at all reads as an empty list.
 	EXPECT_EQ(ROUND_TRIP(JexInteger, nullptr), "[]");
+}
+
+// Integer lists write their text themselves: it is json-c's text of their JSON form.
+TEST_F(JexListForms, IntegerTextIsTheTextOfItsJson)
+{
+	std::mt19937_64 random(7);
+	std::vector<int64_t> mixed;
+	for (int k = 0; k < 1000; ++k)
+		mixed.push_back(int64_t(random()) >> (k % 64));
+	const std::vector<int64_t> cases[] = {
+	    {}, {0}, {-1, 1}, {INT64_MIN, INT64_MAX, INT64_MIN + 1, INT64_MAX - 1}, {9, 10, -99, 100, -1000000}, mixed};
+	for (const std::vector<int64_t> &values : cases) {
+		JexList_JexInteger list = JexListCreate_JexInteger();
+		JexList_JexInteger_retain(list);
+		for (int64_t value : values)
+			JexListAppendValue_JexInteger(list, value);
+		EXPECT_EQ(takeText(JexList_JexInteger_getString(list)), takeJsonText(JexList_JexInteger_getJson(list)))
+		    << values.size() << " values";
+		JexList_JexInteger_release(list);
+	}
 }
 
 TEST_F(JexListForms, JsonOfMissingAndEmptyLists)

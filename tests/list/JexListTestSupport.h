@@ -49,6 +49,7 @@ struct CountedTraits {
 	}
 	static int64_t makeFromJson(json_object *js) { return json_object_get_int64(js); }
 	static constexpr bool keepsDefault = false;
+	static constexpr bool writesDecimals = false;
 	static json_object *getJson(int64_t value) { return json_object_new_int64(value); }
 	static char *getSummary(int64_t value)
 	{

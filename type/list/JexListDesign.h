@@ -24,6 +24,7 @@
 #include <json-c/json.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -407,6 +408,8 @@ public:
 
 	static char *string(const List *list, json_object *(*itemJson)(T))
 	{
+		if constexpr (Traits::writesDecimals)
+			return decimals(list);
 		return JexJsonText::takeString(getJson(list, itemJson));
 	}
 
@@ -454,6 +457,20 @@ private:
 		for (const T &element : copied->elements)
 			Traits::retain(element);
 		return copied;
+	}
+
+	// The text json-c prints for the list's JSON form when every element is an integer.
+	static char *decimals(const List *list)
+	{
+		std::string text = "[";
+		char digits[24];
+		for (uint64_t k = 0; k < count(list); ++k) {
+			if (k)
+				text += ',';
+			text.append(digits, std::to_chars(digits, digits + sizeof digits, list->elements[k]).ptr);
+		}
+		text += ']';
+		return strdup(text.c_str());
 	}
 
 	// Grows the list to size elements, the new places all zero bits (the vector value-initialises

@@ -13,7 +13,7 @@ import os
 import sys
 
 STORAGES = ("plain", "reference", "record")
-EXTRAS = ("-", "interprocess")
+EXTRAS = ("-", "interprocess", "decimal")
 
 
 class Row:
@@ -153,6 +153,7 @@ def source_text(row):
         f"\tstatic void release([[maybe_unused]] {t} value) {{ {release} }}",
         f"\tstatic {t} makeFromJson(json_object *js) {{ return {t}_makeFromJson(js); }}",
         f"\tstatic constexpr bool keepsDefault = {'true' if row.storage == 'reference' else 'false'};",
+        f"\tstatic constexpr bool writesDecimals = {'true' if row.extra == 'decimal' else 'false'};",
         f"\tstatic json_object *getJson({t} value) {{ return {t}_getJson(value); }}",
         f"\tstatic char *getSummary({t} value) {{ return {t}_getSummary(value); }}",
     ]
