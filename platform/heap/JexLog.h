@@ -1,6 +1,8 @@
 #pragma once
 // The log: one line per message on standard error, tagged with the caller's source position,
-// and copied to a sink (the telemetry channel) when one is installed.
+// and copied to a sink (the telemetry channel) when one is installed. Logging never waits for
+// standard error: lines are written by a thread of their own, and those it can't take in time
+// are dropped and counted in a later line.
 
 #ifdef __cplusplus
 extern "C" {
@@ -16,7 +18,7 @@ bool JexIsDebugEnabled(void);
 double JexLogGetTime(void);
 double JexLogGetElapsedTime(void);
 
-// Receives every message after it is written; called on the logging thread.
+// Receives every message as it is logged; called on the logging thread.
 typedef void (*JexLogSink)(const char *file, unsigned int line, const char *function, const char *message);
 void JexLog_setSink(JexLogSink sink);
 

@@ -11,7 +11,7 @@
 // scheduled by chain 2). ManuallyFirableTrigger fires an event that reaches no other node.
 //
 // For the tests: a label of "stop" makes Describe ask the composition to stop, "disable
-// termination" and "enable termination" call those, "log" writes a log line;
+// termination" and "enable termination" call those, "log" writes a log line and "log N" N lines;
 // JEX_TEST_NODE_DELAY_MS makes Double take that long, JEX_TEST_SETUP_DELAY_MS set-up.
 #include "JexCompositionContext.h"
 #include "JexDispatch.h"
@@ -255,6 +255,9 @@ void test_text_describe__nodeEvent(TestText label, TestInteger number, TestText 
 		jexEnableTermination(nullptr);
 	else if (label && strcmp(label, "log") == 0)
 		JEX_LOG("Describe was asked to log");
+	else if (label && strncmp(label, "log ", 4) == 0)
+		for (int i = atoi(label + 4); i > 0; --i)
+			JEX_LOG("Describe was asked to log %d more lines", i - 1);
 	char *described = format("%s%lld", label ? label : "", static_cast<long long>(number));
 	*text = TestText_make(described);
 	free(described);
