@@ -4,14 +4,20 @@
 #include "JexLog.h"
 #include "JexRuntimeState.h"
 
-#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <json-c/json.h>
 #include <zmq.h>
 
 namespace {
 
-const int sendTimeoutMilliseconds = 100;
+// A message's time and type fields, each after a comma.
+std::string timeAndType(const char *type)
+{
+	char time[32];
+	snprintf(time, sizeof time, "%.6f", JexLogGetTime());
+	return std::string(",\"t\":") + time + ",\"type\":\"" + type + "\"";
+}
 
 json_object *portUpdate(const char *portIdentifier, bool event, bool data, const char *summary)
 {
@@ -58,10 +64,12 @@ JexTelemetry::~JexTelemetry()
 
 std::string JexTelemetry::connect(void *zmqContext, const char *endpoint)
 {
+	std::lock_guard<std::mutex> guard(lock);
 	socket = zmq_socket(zmqContext, ZMQ_PUSH);
 	if (!socket)
 		return zmq_strerror(zmq_errno());
-	zmq_setsockopt(socket, ZMQ_SNDTIMEO, &sendTimeoutMilliseconds, sizeof sendTimeoutMilliseconds);
+	int highWaterMark = static_cast<int>(capacity);
+	zmq_setsockopt(socket, ZMQ_SNDHWM, &highWaterMark, sizeof highWaterMark);
 	if (zmq_connect(socket, endpoint) != 0) {
 		std::string error = zmq_strerror(zmq_errno());
 		zmq_close(socket);
@@ -69,7 +77,6 @@ std::string JexTelemetry::connect(void *zmqContext, const char *endpoint)
 		return error;
 	}
 	connected.store(true);
-	sender = std::thread([this] { sendQueued(); });
 	return "";
 }
 
@@ -79,93 +86,50 @@ void JexTelemetry::send(const char *type, json_object *fields)
 		json_object_put(fields);
 		return;
 	}
-	json_object *message = json_object_new_object();
-	json_object_object_add(message, "v", json_object_new_int(1));
-	json_object_object_add(message, "seq", nullptr);
-	json_object_object_add(message, "t", json_object_new_double(JexLogGetTime()));
-	json_object_object_add(message, "type", json_object_new_string(type));
+	// All but the sequence number is written before the lock is taken.
+	std::string body = timeAndType(type);
 	if (fields) {
-		json_object_object_foreach(fields, key, value) json_object_object_add(message, key, json_object_get(value));
+		std::string text = json_object_to_json_string_ext(fields, JSON_C_TO_STRING_PLAIN);
+		if (text.size() > 2)
+			body += "," + text.substr(1, text.size() - 2);
+		json_object_put(fields);
 	}
-	json_object_put(fields);
+	body += "}";
 
-	{
-		std::lock_guard<std::mutex> guard(lock);
-		if (closing || queue.size() >= capacity) {
-			++pendingDropped;
-			totalDropped.fetch_add(1);
-		} else {
-			queueDroppedReport();
-			json_object_object_add(message, "seq", json_object_new_uint64(nextSeq++));
-			queue.emplace_back(json_object_to_json_string_ext(message, JSON_C_TO_STRING_PLAIN));
-		}
+	std::lock_guard<std::mutex> guard(lock);
+	if (!socket || !reportDropped() || !sendNext(body)) {
+		++pendingDropped;
+		totalDropped.fetch_add(1);
 	}
-	json_object_put(message);
-	queued.notify_one();
 }
 
-// With the lock held: tells the host how many messages it missed, in their place in the sequence.
-void JexTelemetry::queueDroppedReport()
+bool JexTelemetry::sendNext(const std::string &body)
+{
+	std::string message = "{\"v\":1,\"seq\":" + std::to_string(nextSeq) + body;
+	if (zmq_send(socket, message.data(), message.size(), ZMQ_DONTWAIT) < 0)
+		return false;
+	++nextSeq;
+	return true;
+}
+
+bool JexTelemetry::reportDropped()
 {
 	if (!pendingDropped)
-		return;
-	json_object *message = json_object_new_object();
-	json_object_object_add(message, "v", json_object_new_int(1));
-	json_object_object_add(message, "seq", json_object_new_uint64(nextSeq++));
-	json_object_object_add(message, "t", json_object_new_double(JexLogGetTime()));
-	json_object_object_add(message, "type", json_object_new_string("dropped"));
-	json_object_object_add(message, "count", json_object_new_uint64(pendingDropped));
-	queue.emplace_back(json_object_to_json_string_ext(message, JSON_C_TO_STRING_PLAIN));
-	json_object_put(message);
+		return true;
+	if (!sendNext(timeAndType("dropped") + ",\"count\":" + std::to_string(pendingDropped) + "}"))
+		return false;
 	pendingDropped = 0;
-}
-
-void JexTelemetry::sendQueued()
-{
-	std::unique_lock<std::mutex> guard(lock);
-	for (;;) {
-		queued.wait(guard, [this] { return !queue.empty() || closing; });
-		if (queue.empty())
-			return;
-		std::string message = std::move(queue.front());
-		queue.pop_front();
-		guard.unlock();
-		bool sent = false;
-		bool failed = false;
-		while (!sent && !failed) {
-			if (zmq_send(socket, message.data(), message.size(), 0) >= 0) {
-				sent = true;
-			} else if (zmq_errno() != EAGAIN && zmq_errno() != EINTR) {
-				failed = true;
-			} else {
-				std::lock_guard<std::mutex> check(lock);
-				failed = closing && JexLogGetElapsedTime() > closingDeadline;
-			}
-		}
-		guard.lock();
-		if (failed) {
-			// The host isn't taking messages and time is up: what is left can't be delivered.
-			queue.clear();
-			return;
-		}
-	}
+	return true;
 }
 
 void JexTelemetry::close(double drainSeconds)
 {
 	if (!connected.exchange(false))
 		return;
-	{
-		std::lock_guard<std::mutex> guard(lock);
-		queueDroppedReport();
-		closing = true;
-		closingDeadline = JexLogGetElapsedTime() + drainSeconds;
-	}
-	queued.notify_one();
-	sender.join();
-	// What the socket still holds gets the rest of the time to reach the host.
-	double remaining = closingDeadline - JexLogGetElapsedTime();
-	int linger = remaining > 0 ? static_cast<int>(remaining * 1000) : 0;
+	std::lock_guard<std::mutex> guard(lock);
+	reportDropped();
+	// What the socket still holds gets the time given to reach the host.
+	int linger = drainSeconds > 0 ? static_cast<int>(drainSeconds * 1000) : 0;
 	zmq_setsockopt(socket, ZMQ_LINGER, &linger, sizeof linger);
 	zmq_close(socket);
 	socket = nullptr;

@@ -1,20 +1,18 @@
 #pragma once
 // The telemetry channel: one-way JSON messages to the host over a ZeroMQ PUSH socket,
-// {"v":1, "seq", "t", "type", …}. Sending never blocks the composition: messages wait in a
-// bounded queue for a sender thread, and those that find it full are counted and reported in
-// a "dropped" message once there is room again.
+// {"v":1, "seq", "t", "type", …}. Sending never blocks the composition: each message goes
+// straight into the socket's bounded queue (no thread of ours in between, so none to wake), and
+// those that find it full are counted and reported in a "dropped" message once there is room
+// again.
 
 #include "JexCompositionState.h"
 
 #ifdef __cplusplus
 #include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <set>
 #include <shared_mutex>
 #include <string>
-#include <thread>
 #include <vector>
 extern "C" {
 #endif
@@ -46,7 +44,7 @@ public:
 	JexTelemetry(const JexTelemetry &) = delete;
 	JexTelemetry &operator=(const JexTelemetry &) = delete;
 
-	// Connects to the host's endpoint and starts the sender. Returns an error message, or "".
+	// Connects to the host's endpoint. Returns an error message, or "".
 	std::string connect(void *zmqContext, const char *endpoint);
 	bool isConnected() const { return connected.load(); }
 	// Queues {"v", "seq", "t", "type"} plus the fields (an object, or NULL), which it takes over.
@@ -62,22 +60,21 @@ public:
 	uint64_t getDroppedCount() const { return totalDropped.load(); }
 
 private:
-	void sendQueued();
-	void queueDroppedReport();
+	// With the lock held: sends the message with the next sequence number, unless the socket's
+	// queue is full. body: the message after its sequence number, up to the closing brace.
+	bool sendNext(const std::string &body);
+	// With the lock held: tells the host how many messages it missed, in their place in the
+	// sequence. False while that can't be sent yet.
+	bool reportDropped();
 
 	const size_t capacity;
-	void *socket = nullptr;
 	std::atomic<bool> connected{false};
-	std::thread sender;
 
 	std::mutex lock;
-	std::condition_variable queued;
-	std::deque<std::string> queue;
+	void *socket = nullptr;
 	uint64_t nextSeq = 1;
 	uint64_t pendingDropped = 0;
 	std::atomic<uint64_t> totalDropped{0};
-	bool closing = false;
-	double closingDeadline = 0;
 
 	std::atomic<PortData> portDataWanted{PortData::none};
 	std::shared_mutex subscriptionLock;
