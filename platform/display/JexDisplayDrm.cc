@@ -57,11 +57,14 @@ std::vector<fs::path> connectors(const fs::path &classFolder)
 	return found;
 }
 
-// The first mode's size, "1920x1080", or 0 by 0.
+// The first mode's size, "1920x1080", or 0 by 0. The kernel keeps a mode's sides in 16 bits, so
+// a larger side is no mode.
 void preferredMode(const fs::path &connector, uint64_t *width, uint64_t *height)
 {
+	const unsigned long long largestSide = 65535;
 	unsigned long long w = 0, h = 0;
-	if (sscanf(firstLine(connector / "modes").c_str(), "%llux%llu", &w, &h) != 2)
+	if (sscanf(firstLine(connector / "modes").c_str(), "%llux%llu", &w, &h) != 2 || w > largestSide ||
+	    h > largestSide)
 		w = h = 0;
 	*width = w;
 	*height = h;

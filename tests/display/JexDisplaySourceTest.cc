@@ -81,6 +81,28 @@ TEST_F(JexDisplayDrm, ConnectedConnectorsStandSideBySide)
 	EXPECT_FALSE(source->display(78));
 }
 
+// The kernel keeps a mode's sides in 16 bits; a modes line past them (a screen's sizes are
+// integers made from these) is no mode, and the display measures 0 by 0.
+TEST_F(JexDisplayDrm, ModesBeyondSixteenBitsAreNoMode)
+{
+	const struct {
+		const char *modes;
+		double width, height;
+	} cases[] = {{"65535x65535\n", 65535, 65535},
+	             {"65536x1080\n", 0, 0},
+	             {"1920x18446744073709551616\n", 0, 0},
+	             {"99999999999999999999999x1\n", 0, 0},
+	             {"1920\n", 0, 0}};
+	for (const auto &c : cases) {
+		connector("card0-DP-1", "connected", c.modes, {}, "5");
+		std::vector<JexDisplay> displays;
+		ASSERT_EQ(JexDisplaySource_makeDrm(folder)->list(displays), 0);
+		ASSERT_EQ(displays.size(), 1u);
+		EXPECT_EQ(displays[0].width, c.width) << c.modes;
+		EXPECT_EQ(displays[0].height, c.height) << c.modes;
+	}
+}
+
 TEST(JexDisplayRandr, WithoutADisplayThereAreNoDisplays)
 {
 	std::shared_ptr<JexDisplaySource> source = JexDisplaySource_makeRandr(":4242");
