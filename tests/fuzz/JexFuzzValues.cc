@@ -109,11 +109,13 @@ public:
 	decltype(makeFromString(nullptr)) value;
 };
 
-template <auto makeFromString, auto getString, auto retain, auto release>
+// The summary, which telemetry sends for every value a port takes, is made too.
+template <auto makeFromString, auto getString, auto getSummary, auto retain, auto release>
 void readAndRewrite(const char *typeName, const char *text, bool rereads)
 {
 	typedef Held<makeFromString, retain, release> Value;
 	Value read(text);
+	JexFuzzInput_take(getSummary(read.value));
 	std::string written = JexFuzzInput_take(getString(read.value));
 	Value again(written.c_str());
 	std::string rewritten = JexFuzzInput_take(getString(again.value));
@@ -126,7 +128,8 @@ typedef void (*Reader)(const char *typeName, const char *text, bool rereads);
 const std::set<std::string_view> holdingTransforms = {
     "JexTransform", "JexSceneObject", "JexLayer", "JexRenderedLayers", "JexList_JexSceneObject", "JexList_JexLayer"};
 
-#define JEX_FUZZ_READER(T) {#T, readAndRewrite<T##_makeFromString, T##_getString, T##_retain, T##_release>},
+#define JEX_FUZZ_READER(T)                                                                                             \
+	{#T, readAndRewrite<T##_makeFromString, T##_getString, T##_getSummary, T##_retain, T##_release>},
 
 const std::map<std::string_view, Reader> readers = {JEX_FUZZ_VALUE_TYPES(JEX_FUZZ_READER)
                                                         JEX_FUZZ_LIST_TYPES(JEX_FUZZ_READER)};
