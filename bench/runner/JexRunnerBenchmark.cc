@@ -66,22 +66,35 @@ void setFireFinishedAgainstBareRoundTrip(benchmark::State &state)
 	Echo echo;
 	const std::string request = R"({"type":"setPublishedInput","name":"number","value":"1"})";
 
-	double bare = 0, runtime = 0;
+	double bare = 0, set = 0, fire = 0, finish = 0;
 	long number = 0;
+	auto seconds = [](Clock::time_point from, Clock::time_point to) {
+		return std::chrono::duration<double>(to - from).count();
+	};
 	for (auto _ : state) {
 		auto begin = Clock::now();
 		echo.roundTrip(request);
-		auto middle = Clock::now();
+		auto setting = Clock::now();
 		runner.setPublishedInput("number", std::to_string(++number));
-		runner.waitForEventFinished(runner.fireEvent({"number"}));
+		auto firing = Clock::now();
+		uint64_t event = runner.fireEvent({"number"});
+		auto waiting = Clock::now();
+		runner.waitForEventFinished(event);
 		auto end = Clock::now();
-		bare += std::chrono::duration<double>(middle - begin).count();
-		runtime += std::chrono::duration<double>(end - middle).count();
-		state.SetIterationTime(std::chrono::duration<double>(end - middle).count());
+		bare += seconds(begin, setting);
+		set += seconds(setting, firing);
+		fire += seconds(firing, waiting);
+		finish += seconds(waiting, end);
+		state.SetIterationTime(seconds(setting, end));
 	}
 	runner.stop();
-	state.counters["bareRoundTripMicroseconds"] = benchmark::Counter(bare * 1e6, benchmark::Counter::kAvgIterations);
-	state.counters["ratioToBareRoundTrip"] = runtime / bare;
+	// Each stage's mean, to see where the time goes.
+	auto mean = [](double total) { return benchmark::Counter(total * 1e6, benchmark::Counter::kAvgIterations); };
+	state.counters["bareRoundTripMicroseconds"] = mean(bare);
+	state.counters["setMicroseconds"] = mean(set);
+	state.counters["fireMicroseconds"] = mean(fire);
+	state.counters["finishMicroseconds"] = mean(finish);
+	state.counters["ratio"] = (set + fire + finish) / bare;
 }
 BENCHMARK(setFireFinishedAgainstBareRoundTrip)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
