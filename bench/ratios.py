@@ -25,7 +25,7 @@ def measure(build, executable, pattern):
         return None, "not built"
     run = subprocess.run(
         [path, f"--benchmark_filter={pattern}", f"--benchmark_repetitions={REPETITIONS}",
-         "--benchmark_report_aggregates_only=true", "--benchmark_min_time=0.05", "--benchmark_format=json"],
+         "--benchmark_report_aggregates_only=true", "--benchmark_min_time=0.2", "--benchmark_format=json"],
         capture_output=True, text=True)
     if run.returncode != 0:
         return None, f"exit status {run.returncode}"

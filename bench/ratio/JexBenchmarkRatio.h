@@ -16,10 +16,13 @@ double seconds(Work &&work)
 	return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// For benchmarks registered with UseManualTime().
+// For benchmarks registered with UseManualTime(). Each runs once untimed first, so neither pays
+// for first-use work (shader compiles, pool fills, first touches of memory) in its figure.
 template <typename Work, typename Baseline>
 void compare(benchmark::State &state, Work &&work, Baseline &&baseline)
 {
+	work();
+	baseline();
 	double workTotal = 0, baselineTotal = 0;
 	for (auto _ : state) {
 		double workTime = seconds(work);
