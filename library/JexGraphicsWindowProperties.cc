@@ -53,7 +53,8 @@ void JexGraphicsWindow::applyProperty(const JexWindowProperty &property)
 	case JexWindowPropertyKind_Position: applyPositionProperty(property); break;
 	case JexWindowPropertyKind_Size: applySizeProperty(property); break;
 	case JexWindowPropertyKind_AspectRatio:
-		if (property.aspectRatio < smallestAspectRatio || property.aspectRatio > largestAspectRatio) {
+		// Written so that NaN, which compares false with everything, is refused too.
+		if (!(property.aspectRatio >= smallestAspectRatio && property.aspectRatio <= largestAspectRatio)) {
 			JEX_LOG("Error: Couldn't change window aspect ratio to %g since it's unrealistically narrow.",
 			        property.aspectRatio);
 			break;

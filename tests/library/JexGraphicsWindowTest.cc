@@ -593,7 +593,6 @@ TEST_F(JexGraphicsWindowTest, AspectRatiosLockResizeOnceAndRefuseTheUnrealistic)
 	EXPECT_EQ(window->contentAspectRatio(), (std::pair<unsigned, unsigned>(0, 0)));
 	EXPECT_TRUE(log.contains("Error: Couldn't change window aspect ratio to 5e-05 since it's unrealistically narrow."));
 	EXPECT_TRUE(log.contains("Error: Couldn't change window aspect ratio to 20000 since it's unrealistically narrow."));
-
 	window->enableUpdatedWindowTrigger(onUpdatedWindow);
 	window->enableShowedWindowTrigger(onShowedWindow, onRequestedFrame);
 	int updated = updatedCount, showed = showedCount;
@@ -615,6 +614,22 @@ TEST_F(JexGraphicsWindowTest, AspectRatiosLockResizeOnceAndRefuseTheUnrealistic)
 	EXPECT_EQ(window->getContentWidth(), 5);
 	apply(window, {"{\"aspectRatioReset\":true}"});
 	EXPECT_EQ(window->contentAspectRatio(), (std::pair<unsigned, unsigned>(0, 0)));
+	// A ratio that isn't a number, in any of the ways JSON can write one, is refused like the infinities.
+	apply(window, {"{\"width\":600,\"height\":200}"});
+	struct Case {
+		const char *json, *written;
+	} refused[] = {{"{\"aspectRatio\":NaN}", "nan"},       {"{\"aspectRatio\":\"nan\"}", "nan"},
+	               {"{\"aspectRatio\":\"-nan\"}", "-nan"}, {"{\"aspectRatio\":\"NaN\"}", "nan"},
+	               {"{\"aspectRatio\":Infinity}", "inf"},  {"{\"aspectRatio\":\"-inf\"}", "-inf"}};
+	for (const Case &c : refused) {
+		apply(window, {c.json});
+		EXPECT_EQ(window->contentAspectRatio(), (std::pair<unsigned, unsigned>(0, 0))) << c.json;
+		EXPECT_EQ(window->getContentWidth(), 600) << c.json;
+		EXPECT_EQ(window->getContentHeight(), 200) << c.json;
+		EXPECT_TRUE(log.contains(std::string("Error: Couldn't change window aspect ratio to ") + c.written +
+		                         " since it's unrealistically narrow."))
+		    << c.json;
+	}
 }
 
 TEST_F(JexGraphicsWindowTest, CursorAndUnknownPropertiesAreApplied)
