@@ -23,6 +23,11 @@ struct JexDisplayRefreshInternal {
 
 namespace {
 
+// Refreshes come many times a second: a link that hasn't stopped after this long is held up by a
+// trigger that doesn't return (one waiting for the disabling thread, say), and waiting on would
+// hang both.
+constexpr double stopSeconds = 1;
+
 void freeDisplayRefresh(void *pointer)
 {
 	auto *displayRefresh = static_cast<JexDisplayRefreshInternal *>(pointer);
@@ -86,10 +91,20 @@ void JexDisplayRefresh_enableTriggers(JexDisplayRefresh displayRefresh, void (*r
 
 void JexDisplayRefresh_disableTriggers(JexDisplayRefresh displayRefresh)
 {
-	if (!displayRefresh->displayLink || !JexDisplayLink_isRunning(displayRefresh->displayLink))
+	JexDisplayLink *link = displayRefresh->displayLink;
+	if (!link || !JexDisplayLink_isRunning(link))
 		return;
+	// A trigger that disables its own display refresh runs in the callback that would have to stop
+	// the link: waiting for it would never end. The link stops here instead, which no later
+	// callback outlives.
+	if (JexDisplayLink_isCallingBack(link)) {
+		JexDisplayLink_stop(link);
+		return;
+	}
 	displayRefresh->stopRequested = true;
-	JexDispatchSemaphore_wait(displayRefresh->stopped, JexDispatchTime_forever);
+	// Past the bound the link still stops at its next callback, which fires nothing.
+	if (!JexDispatchSemaphore_wait(displayRefresh->stopped, JexDispatchTime_after(stopSeconds)))
+		JEX_LOG("Error: The display refresh didn't stop within %g s: a trigger is still running.", stopSeconds);
 }
 
 } // extern "C"
@@ -111,7 +126,9 @@ int JexDisplayRefresh_displayLinkCallback(JexDisplayLink *displayLink, const Jex
 	JexReal seconds = static_cast<double>(videoTime - displayRefresh->firstVideoTime) / outputTime->videoTimeScale;
 	if (displayRefresh->requestedFrame)
 		displayRefresh->requestedFrame(seconds);
-	if (displayRefresh->requestedFrameWithContext)
+	// Unless the triggers were disabled while the first one ran.
+	if (displayRefresh->requestedFrameWithContext && JexDisplayLink_isRunning(displayLink) &&
+	    !displayRefresh->stopRequested)
 		displayRefresh->requestedFrameWithContext(displayRefresh->context, seconds);
 	return 0;
 }

@@ -17,7 +17,9 @@ JexDisplayRefresh JexDisplayRefresh_make(void *context);
 // are disabled before the last reference is released.
 void JexDisplayRefresh_enableTriggers(JexDisplayRefresh displayRefresh, void (*requestedFrame)(JexReal),
                                       void (*requestedFrameWithContext)(void *context, JexReal));
-// Returns once the link has stopped: no trigger runs or starts afterwards.
+// Returns once the link has stopped: no trigger runs or starts afterwards. From inside a trigger
+// it returns at once, and that trigger's callback is the last. A trigger that doesn't return
+// within a second is logged and left to finish; nothing fires after it.
 void JexDisplayRefresh_disableTriggers(JexDisplayRefresh displayRefresh);
 
 #ifdef __cplusplus

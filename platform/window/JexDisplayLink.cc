@@ -105,6 +105,11 @@ bool JexDisplayLink_isRunning(JexDisplayLink *link)
 	return link->running.load();
 }
 
+bool JexDisplayLink_isCallingBack(JexDisplayLink *link)
+{
+	return JexDispatch_getCurrentQueue() == link->queue;
+}
+
 void JexDisplayLink_getNominalOutputVideoRefreshPeriod(JexDisplayLink *link, int64_t *value, int32_t *timeScale)
 {
 	*value = link->period;

@@ -28,6 +28,8 @@ void JexDisplayLink_start(JexDisplayLink *link);
 // Any thread, also from inside the callback; no callback starts after it returns.
 void JexDisplayLink_stop(JexDisplayLink *link);
 bool JexDisplayLink_isRunning(JexDisplayLink *link);
+// Whether the caller is the link's output callback (or runs inside it).
+bool JexDisplayLink_isCallingBack(JexDisplayLink *link);
 void JexDisplayLink_getNominalOutputVideoRefreshPeriod(JexDisplayLink *link, int64_t *value, int32_t *timeScale);
 // Unknown here (time scale 0): nothing reports when a frame reaches the screen.
 void JexDisplayLink_getOutputVideoLatency(JexDisplayLink *link, int64_t *value, int32_t *timeScale);

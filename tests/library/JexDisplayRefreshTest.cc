@@ -1,5 +1,6 @@
 #include "JexDisplayRefresh.h"
 
+#include "../gl/JexGlTestSupport.h"
 #include "JexHeap.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,90 @@ TEST_F(JexDisplayRefreshTest, WithoutTriggersTheLinkRunsAndFiresNothing)
 	std::this_thread::sleep_for(std::chrono::milliseconds(50));
 	JexDisplayRefresh_disableTriggers(refresh);
 	EXPECT_EQ(callCount(), 0u);
+}
+
+// A trigger that disables its own display refresh: the plain trigger counts, the one with context
+// disables.
+struct SelfDisabling {
+	JexDisplayRefresh refresh;
+	std::atomic<int> disabled{0};
+};
+
+void disableFromTrigger(void *context, JexReal)
+{
+	auto *self = static_cast<SelfDisabling *>(context);
+	JexDisplayRefresh_disableTriggers(self->refresh);
+	++self->disabled;
+}
+
+TEST_F(JexDisplayRefreshTest, ATriggerDisablingItsOwnRefreshReturnsAndIsTheLastToFire)
+{
+	SelfDisabling self;
+	self.refresh = JexDisplayRefresh_make(&self);
+	JexRetain(self.refresh);
+	JexDisplayRefresh_enableTriggers(self.refresh, requested, disableFromTrigger);
+	for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+	     !self.disabled && std::chrono::steady_clock::now() < deadline;)
+		std::this_thread::sleep_for(std::chrono::milliseconds(5));
+	ASSERT_EQ(self.disabled, 1) << "disabling from the trigger came back";
+	std::this_thread::sleep_for(std::chrono::milliseconds(100));
+	EXPECT_EQ(self.disabled, 1);
+	EXPECT_EQ(callCount(), 1u);
+	// Already stopped, disabling from outside returns at once; and the refresh starts again.
+	JexDisplayRefresh_disableTriggers(self.refresh);
+	JexDisplayRefresh_enableTriggers(self.refresh, requested, nullptr);
+	ASSERT_TRUE(waitForCalls(2));
+	JexDisplayRefresh_disableTriggers(self.refresh);
+	JexRelease(self.refresh);
+}
+
+// Both triggers of one refresh: the first disables, so the one with context doesn't follow it.
+SelfDisabling *disablingFirst;
+void disableFirst(JexReal time)
+{
+	requested(time);
+	JexDisplayRefresh_disableTriggers(disablingFirst->refresh);
+	++disablingFirst->disabled;
+}
+
+TEST_F(JexDisplayRefreshTest, AfterTheFirstTriggerDisablesTheSecondDoesNotFire)
+{
+	SelfDisabling self;
+	disablingFirst = &self;
+	self.refresh = refresh;
+	JexDisplayRefresh_enableTriggers(refresh, disableFirst, requestedWithContext);
+	ASSERT_TRUE(waitForCalls(1));
+	std::this_thread::sleep_for(std::chrono::milliseconds(100));
+	EXPECT_EQ(self.disabled, 1);
+	std::lock_guard guard(secondsLock);
+	EXPECT_EQ(seconds.size(), 1u);
+	EXPECT_TRUE(contexts.empty());
+}
+
+// A trigger that keeps its callback until the test lets it go.
+std::atomic<bool> holding{false}, letGo{false};
+void holdUntilLetGo(JexReal time)
+{
+	requested(time);
+	holding = true;
+	while (!letGo)
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+TEST_F(JexDisplayRefreshTest, ATriggerThatDoesNotReturnEndsTheWaitWithAMessageAndNothingFiresAfterIt)
+{
+	JexGlTest::LogCapture log;
+	JexDisplayRefresh_enableTriggers(refresh, holdUntilLetGo, requestedWithContext);
+	ASSERT_TRUE(waitForCalls(1));
+	while (!holding)
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	JexDisplayRefresh_disableTriggers(refresh);
+	EXPECT_TRUE(log.contains("Error: The display refresh didn't stop within 1 s: a trigger is still running."));
+	letGo = true;
+	std::this_thread::sleep_for(std::chrono::milliseconds(100));
+	std::lock_guard guard(secondsLock);
+	EXPECT_EQ(seconds.size(), 1u);
+	EXPECT_TRUE(contexts.empty()) << "the trigger with context doesn't follow a disabled one";
 }
 
 TEST_F(JexDisplayRefreshTest, DisablingWhatNeverRanReturnsAtOnce)
