@@ -13,20 +13,24 @@
 
 #include <atomic>
 #include <cmath>
-#include <stdlib.h>
+#include <memory>
+
+// Whether a click has been continued by the next one of its run, which then fires in its place.
+using JexMouseClickContinued = std::shared_ptr<std::atomic<bool>>;
 
 struct JexMouse_struct {
-	JexEventMonitor monitor;
+	JexEventMonitor monitor = nullptr;
 	// Makes a left-button action with control count as the right button.
-	JexEventMonitor secondMonitor;
-	JexDispatchQueue *clickQueue;
-	JexDispatchGroup *clickGroup;
-	int32_t pendingClickCount;
-	int32_t pressureStage;
-	JexGraphicsWindow *touchWindow;
-	JexGraphicsView::TouchTrigger touchesMoved;
-	JexGraphicsView::ZoomTrigger zoomed;
-	JexGraphicsView::SwipeTrigger swipedLeft, swipedRight;
+	JexEventMonitor secondMonitor = nullptr;
+	JexDispatchQueue *clickQueue = nullptr;
+	JexDispatchGroup *clickGroup = nullptr;
+	// Of the latest click; the handlers, all on the main thread, set and replace it.
+	JexMouseClickContinued latestClick;
+	int32_t pressureStage = 0;
+	JexGraphicsWindow *touchWindow = nullptr;
+	JexGraphicsView::TouchTrigger touchesMoved = nullptr;
+	JexGraphicsView::ZoomTrigger zoomed = nullptr;
+	JexGraphicsView::SwipeTrigger swipedLeft = nullptr, swipedRight = nullptr;
 };
 
 namespace {
@@ -277,14 +281,20 @@ void JexMouse_fireMouseClickIfNeeded(JexMouse mouse, const JexInputEvent &event,
                                      JexModifierKey modifierKey, JexMousePositionTrigger singleClick,
                                      JexMousePositionTrigger doubleClick, JexMousePositionTrigger tripleClick)
 {
+	// A click that continues the latest one keeps that one from firing; one that can't (it is
+	// elsewhere, late, or of another button) starts a run of its own and leaves the latest run's
+	// last click to fire. Every click counts for the runs, whether the modifier filter passes it
+	// or not.
+	int32_t count = event.clickCount;
+	if (count > 1 && mouse->latestClick)
+		*mouse->latestClick = true;
+	JexMouseClickContinued continued = std::make_shared<std::atomic<bool>>(false);
+	mouse->latestClick = continued;
 	if (!JexModifierKey_doMacEventFlagsMatch(event.modifierFlags, modifierKey))
 		return;
-	int32_t count = event.clickCount;
 	double gx, gy;
 	JexEventMonitor_mouseLocation(&gx, &gy);
 	JexDispatchTime deadline = JexDispatchTime_after(JexEventMonitor_doubleClickInterval());
-	std::atomic_ref<int32_t> pending(mouse->pendingClickCount);
-	pending = count;
 	JexMousePositionTrigger trigger = count == 1 ? singleClick : count == 2 ? doubleClick : tripleClick;
 	if (count <= 0)
 		return;
@@ -293,11 +303,8 @@ void JexMouse_fireMouseClickIfNeeded(JexMouse mouse, const JexInputEvent &event,
 	dispatchAt(
 	    deadline, mouse->clickQueue,
 	    [=] {
-		    std::atomic_ref<int32_t> stillPending(mouse->pendingClickCount);
-		    if (stillPending != count)
-			    return;
-		    JexMouse_fireMousePositionIfNeeded(event, window, modifierKey, false, callbackOf(trigger), gx, gy);
-		    stillPending = 0;
+		    if (!*continued)
+			    JexMouse_fireMousePositionIfNeeded(event, window, modifierKey, false, callbackOf(trigger), gx, gy);
 	    },
 	    [group] { JexDispatchGroup_leave(group); });
 }
@@ -319,8 +326,9 @@ void waitForClicks(JexDispatchGroup *group)
 JexMouse JexMouse_make(void)
 {
 	JexApp_init(true);
-	JexMouse mouse = static_cast<JexMouse>(calloc(1, sizeof(JexMouse_struct)));
-	JexRegisterF(mouse, free, __FILE__, __LINE__, __func__, "context");
+	JexMouse mouse = new JexMouse_struct;
+	JexRegisterF(
+	    mouse, [](void *record) { delete static_cast<JexMouse>(record); }, __FILE__, __LINE__, __func__, "context");
 	return mouse;
 }
 
@@ -430,7 +438,6 @@ void JexMouse_startListeningForClicks(JexMouse mouse, JexMousePositionTrigger si
 {
 	mouse->clickQueue = JexDispatchQueue_create("jex.mouse.click", JexDispatchQueueAttribute_serial);
 	mouse->clickGroup = JexDispatchGroup_create();
-	mouse->pendingClickCount = 0;
 	installPositionMonitors(mouse, button, releasesMask(button), leftUpMask, modifierKey, [&](JexModifierKey key) {
 		return [=](const JexInputEvent &event) {
 			JexMouse_fireMouseClickIfNeeded(mouse, event, window, key, singleClick, doubleClick, tripleClick);
@@ -468,6 +475,7 @@ void JexMouse_stopListening(JexMouse mouse)
 		JexDispatchGroup_release(mouse->clickGroup);
 		mouse->clickQueue = nullptr;
 		mouse->clickGroup = nullptr;
+		mouse->latestClick = nullptr;
 	}
 	if (mouse->touchesMoved) {
 		mouse->touchWindow->contentView()->removeTouchesMovedTrigger(mouse->touchesMoved, mouse->zoomed,

@@ -33,6 +33,58 @@ void fired(JexPoint2d point)
 	hear(std::string(1, Name) + " " + text(point));
 }
 
+// Every bit of the floats.
+std::string exactly(float x, float y)
+{
+	char buffer[64];
+	snprintf(buffer, sizeof buffer, "%.9g,%.9g", x, y);
+	return buffer;
+}
+
+void firedExactly(JexPoint2d point)
+{
+	hear(exactly(point.x, point.y));
+}
+
+// The conversions written out from their formulas, with each step's float store. A point of the
+// view in the viewport (vx, vy, w, h), in points:
+std::string modelledInView(JexGraphicsViewRect viewport, double x, double y)
+{
+	double vx = viewport.x, vy = viewport.y, w = viewport.width, h = viewport.height;
+	float X = static_cast<float>(((x - vx) - (w - 1) / 2) * 2 / (w - 1));
+	float Y1 = static_cast<float>(2 * ((y - vy) - (h - 1) / 2) / (w - 1));
+	float Y = static_cast<float>(Y1 / ((w / (w - 1)) * ((h - 1) / h)));
+	return exactly(X, Y);
+}
+
+// A point of the window, moved one point down and rounded (halves away from zero).
+std::string modelledInWindow(JexGraphicsViewRect viewport, double x, double y)
+{
+	return modelledInView(viewport, std::round(x), std::round(y - 1));
+}
+
+// A global screen point on a full-screen window whose screen is the root window at the origin:
+// scaled by the screen's size over its size plus one, then rounded.
+std::string modelledInFullScreen(JexGraphicsViewRect viewport, double screenWidth, double screenHeight, double x,
+                                 double y)
+{
+	return modelledInView(viewport, std::round(screenWidth * x / (screenWidth + 1)),
+	                      std::round(screenHeight * y / (screenHeight + 1)));
+}
+
+// Where a resizable full-screen window draws content of the locked aspect ratio: across the whole
+// width or the whole height, centred, compared as floats.
+JexGraphicsViewRect letterboxed(double fw, double fh, unsigned ratioWidth, unsigned ratioHeight)
+{
+	float a = static_cast<float>(double(ratioWidth) / ratioHeight), f = static_cast<float>(fw / fh);
+	if (a > f) {
+		int H = static_cast<int>(fw / a);
+		return {0, double(static_cast<int>(fh * 0.5 - (H / 2))), double(static_cast<int>(fw)), double(H)};
+	}
+	int W = static_cast<int>(fh * a);
+	return {double(static_cast<int>(fw * 0.5 - (W / 2))), 0, double(W), double(static_cast<int>(fh))};
+}
+
 void firedPressure(JexReal pressure)
 {
 	char buffer[32];
@@ -128,7 +180,8 @@ protected:
 	{
 		bool arrived = false;
 		JexEventMonitor witness = JexEventMonitor_add(0x80000e0, [&](const JexInputEvent &event) {
-			arrived = event.window == window && event.locationX == x && event.locationY == height - y;
+			arrived =
+			    event.window == window && event.locationX == x && event.locationY == window->getContentHeight() - y;
 		});
 		JexTestPointer::moveTo(originX + x, originY + y);
 		EXPECT_TRUE(JexTestMainLoop_runUntil([&] { return arrived; }));
@@ -337,6 +390,125 @@ TEST_F(JexMouseTest, ADoubleClickFiresTheDoubleClickTriggerOnlyAfterTheInterval)
 	// Stopping waits for the delayed clicks.
 	JexMouse_stopListening(mouse);
 	EXPECT_EQ(heardNow(), (std::vector<std::string>{"2 " + at(40, 30)}));
+}
+
+// Of each window shape, its corners and points within, from the content's top-left corner: the
+// pointer moved there fires the position the formulas give for the content's own viewport.
+TEST_F(JexMouseTest, PositionsFollowTheConversionForEveryWindowShape)
+{
+	struct Size {
+		int width, height;
+	} sizes[] = {{1024, 768}, {301, 517}, {640, 161}, {97, 403}, {1601, 200}, {7, 5}};
+	for (Size size : sizes) {
+		int w = size.width, h = size.height;
+		JexGraphicsViewRect content = {0, 0, double(w), double(h)};
+		window->setFrame({double(originX), double(originY), double(w), double(h)});
+		ASSERT_TRUE(JexTestMainLoop_runUntil([&] { return window->contentView()->getViewport() == content; }))
+		    << w << "x" << h;
+		moveTo(w / 2 + 1, h - 1);
+		JexMouse_startListeningForMoves(mouse, firedExactly, window, JexModifierKey_Any);
+		JexTestHeard::clear();
+		// Each point outside follows one inside, where the button that holds the pointer goes down,
+		// and is followed by one inside, which the window hears after it.
+		std::vector<std::pair<int, int>> points = {{0, 0},         {w - 1, h - 1}, {w - 1, 0},         {0, h - 1},
+		                                           {w / 2, h / 2}, {w + 7, h / 4}, {w / 3, 2 * h / 3}, {-3, h + 2},
+		                                           {1, 1}};
+		std::vector<std::string> expected;
+		for (auto [x, y] : points) {
+			if (x < 0 || x >= w || y < 0 || y >= h) {
+				// Outside the content a move reaches the window only while a button holds it.
+				button(Button1, true);
+				JexTestPointer::moveTo(originX + x, originY + y);
+				button(Button1, false);
+			} else
+				moveTo(x, y);
+			// Window coordinates count up from the content's bottom edge.
+			expected.push_back(modelledInWindow(content, x, h - y));
+		}
+		JexMouse_stopListening(mouse);
+		EXPECT_EQ(heardNow(), expected) << w << "x" << h;
+	}
+}
+
+// In full screen the content of a locked aspect ratio is letterboxed, and the pointer's place on
+// the screen is measured in that viewport.
+TEST_F(JexMouseTest, FullScreenPositionsFollowTheLetterboxOfEveryAspectRatio)
+{
+	Display *display = window->xDisplay();
+	int screenW = DisplayWidth(display, DefaultScreen(display)),
+	    screenH = DisplayHeight(display, DefaultScreen(display));
+	window->toggleFullScreen();
+	ASSERT_TRUE(window->isFullScreen());
+	// The content now starts at the root's corner.
+	originX = originY = 0;
+	struct Ratio {
+		unsigned width, height;
+	} ratios[] = {{10, 5}, {5, 5}, {16, 10}, {30, 70}, {1000, 333}, {16, 9}};
+	for (Ratio ratio : ratios) {
+		window->setAspectRatioToWidth(ratio.width, ratio.height);
+		JexGraphicsViewRect viewport = letterboxed(screenW, screenH, ratio.width, ratio.height);
+		ASSERT_TRUE(JexTestMainLoop_runUntil([&] {
+			window->draw();
+			return window->contentView()->getViewport() == viewport;
+		})) << ratio.width
+		    << ":" << ratio.height;
+		int left = int(viewport.x), bottom = int(viewport.y), right = left + int(viewport.width) - 1,
+		    top = bottom + int(viewport.height) - 1;
+		// A point of a bar beside or below the viewport, where there is one.
+		std::pair<int, int> bar = left > 0     ? std::pair{left - 1, screenH / 2}
+		                          : bottom > 0 ? std::pair{screenW / 2, screenH - bottom}
+		                                       : std::pair{7, 7};
+		// Root points (y down): the viewport's corners, the screen's, the middle, the bar's.
+		std::vector<std::pair<int, int>> points = {{left, screenH - 1 - bottom}, {right, screenH - 1 - top}, {0, 0},
+		                                           {screenW - 1, screenH - 1},   {screenW / 2, screenH / 2}, bar};
+		moveTo(screenW / 3, screenH / 3);
+		JexMouse_startListeningForMoves(mouse, firedExactly, window, JexModifierKey_Any);
+		JexTestHeard::clear();
+		std::vector<std::string> expected;
+		for (auto [x, y] : points) {
+			moveTo(x, y);
+			// Global screen points count up from the screen's bottom edge.
+			expected.push_back(modelledInFullScreen(viewport, screenW, screenH, x, screenH - y));
+		}
+		JexMouse_stopListening(mouse);
+		EXPECT_EQ(heardNow(), expected) << ratio.width << ":" << ratio.height;
+	}
+}
+
+// A click that can't continue the run before it, because it lies elsewhere, starts its own: the
+// earlier run's last click still fires.
+TEST_F(JexMouseTest, AClickElsewhereWithinTheIntervalStartsARunOfItsOwn)
+{
+	JexMouse_startListeningForClicks(mouse, fired<'1'>, fired<'2'>, fired<'3'>, JexMouseButton_Left, window,
+	                                 JexModifierKey_Any);
+	moveTo(40, 30);
+	click(Button1);
+	moveTo(900, 700);
+	click(Button1);
+	settle();
+	JexMouse_stopListening(mouse);
+	EXPECT_EQ(heardNow(), (std::vector<std::string>{"1 " + at(40, 30), "1 " + at(900, 700)}));
+
+	JexTestHeard::clear();
+	JexMouse_startListeningForClicks(mouse, fired<'1'>, fired<'2'>, fired<'3'>, JexMouseButton_Left, window,
+	                                 JexModifierKey_Shift);
+	moveTo(40, 30);
+	JexTestPointer::key(XK_Shift_L, true);
+	click(Button1);
+	click(Button1);
+	moveTo(500, 400);
+	click(Button1);
+	// A click that the modifier filter refuses still starts a run: the click that continues it
+	// leaves the one before alone.
+	JexTestPointer::key(XK_Shift_L, false);
+	moveTo(100, 600);
+	click(Button1);
+	JexTestPointer::key(XK_Shift_L, true);
+	click(Button1);
+	JexTestPointer::key(XK_Shift_L, false);
+	settle();
+	JexMouse_stopListening(mouse);
+	EXPECT_EQ(heardNow(), (std::vector<std::string>{"2 " + at(40, 30), "1 " + at(500, 400), "2 " + at(100, 600)}));
 }
 
 TEST_F(JexMouseTest, TriggersLeftOutFireNothing)
