@@ -366,6 +366,25 @@ TEST(JexTransform, PropertiesHoldOverSeededRandomTransforms)
 	}
 }
 
+// Products of two random transforms, rotated inside uneven scales and so sheared, invert through
+// the general inverse; a matrix with a zero scale, which has no inverse, inverts as a
+// translate-rotate-scale one does.
+TEST(JexTransform, TheGeneralInverseUndoesShearedProducts)
+{
+	RandomTransforms random(77);
+	for (int i = 0; i < 200; ++i) {
+		Matrix inner = matrixOf(random.next()), outer = matrixOf(random.next()), product, inverse, identityBack;
+		JexTransform_multiplyMatrices4x4(inner.m, outer.m, product.m);
+		JexTransform_invertGeneralMatrix4x4(product.m, inverse.m);
+		JexTransform_multiplyMatrices4x4(inverse.m, product.m, identityBack.m);
+		expectMatrix(identityBack.m, identity, 1e-3f, "product " + std::to_string(i));
+	}
+	Matrix flat = matrixOf(JexTransform_makeEuler({1, 2, 3}, {0.3f, 0, 0.5f}, {0, 2, 1})), general, plain;
+	JexTransform_invertGeneralMatrix4x4(flat.m, general.m);
+	JexTransform_invertMatrix4x4(flat.m, plain.m);
+	expectMatrix(general.m, plain.m, 0, "zero scale");
+}
+
 TEST(JexTransform, ConvertsToAndFrom2d)
 {
 	JexTransform t = JexTransform_makeFrom2d(JexTransform2d_make({1, 2}, .1, {3, 4}));
