@@ -4,9 +4,11 @@
 #include "JexTestPng.h"
 #include "JexTestProcess.h"
 #include "JexTestSession.h"
+#include "JexTestUnreadStandardError.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 namespace {
@@ -89,6 +91,28 @@ TEST_F(BrimlowImage, aSizeNoImageCanHaveGivesNoImage)
 		EXPECT_NE(result.err.find("null"), std::string::npos) << result.err;
 		EXPECT_FALSE(std::filesystem::exists(path)) << width;
 	}
+}
+
+// Every read of the image that its host never signals costs the surface pool a warning once
+// eight are waiting; a host that reads it over and over, with standard error on a pipe it never
+// reads, fills that pipe while the GL context is held, and the program must still stop.
+TEST(BrimlowUnsignalledImage, readsThatFillAnUnreadStandardErrorLeaveTheProgramStoppable)
+{
+	JexTestUnreadStandardError program;
+	JexRunner &runner = **program.session;
+	runner.setPublishedInput("width", "8");
+	runner.setPublishedInput("height", "8");
+	runner.waitForEventFinished(runner.fireEvent({"width", "height"}));
+	const int reads = 3000;
+	for (int i = 0; i < reads; ++i)
+		ASSERT_TRUE(runner.getPublishedOutput("outputImage", 2)) << "read " << i;
+	auto stopping = std::chrono::steady_clock::now();
+	runner.stop();
+	EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(3));
+	size_t warnings = 0;
+	for (JexTestJson &line : program.session->ofType("log"))
+		warnings += JexTestJson_text(line.get(), "message").find("never signalled it") != std::string::npos;
+	EXPECT_GE(warnings, static_cast<size_t>(reads - 8)) << "every warning still reached the host";
 }
 
 } // namespace
