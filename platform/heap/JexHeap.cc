@@ -12,10 +12,7 @@
 
 namespace {
 
-// A registered block. Entries are never freed, only reused, so a reader without the lock may
-// look at any entry a table slot gives it; it trusts the entry only once its key is the address
-// it asks about, which holds while that block lives. The count has a cache line of its own:
-// threads retaining a block then contend on that line alone.
+// What registering a block says about it.
 struct Block {
 	JexDeallocateFunction deallocate;
 	bool singleton;
@@ -25,6 +22,10 @@ struct Block {
 	const char *description;
 };
 
+// A registered block. Entries are never freed, only reused, so a reader without the lock may
+// look at any entry a table slot gives it; it trusts the entry only once its key is the address
+// it asks about, which holds while that block lives. The count has a cache line of its own:
+// threads retaining a block then contend on that line alone.
 struct Entry {
 	std::atomic<const void *> key{nullptr};
 	Block block;
@@ -71,7 +72,8 @@ std::array<Shard, shardCount> &shards()
 
 uint64_t hashOf(const void *pointer)
 {
-	// Blocks are at least 16-byte aligned; the multiply spreads the rest into the high bits.
+	// Heap blocks are 16-byte aligned, so the low bits say little; the multiply spreads the rest
+	// into the high bits, which pick the shard and the first slot.
 	return (reinterpret_cast<uintptr_t>(pointer) >> 4) * 0x9E3779B97F4A7C15ull;
 }
 
@@ -131,8 +133,8 @@ void place(Table &table, Entry *entry, const void *pointer)
 }
 
 // Keeps at least half the slots empty, so probes stay short and always end. Removed slots are
-// dropped by placing the blocks again: in a table twice the size when they fill a quarter of it,
-// else in the same table (readers who miss a block meanwhile ask again under the lock).
+// dropped by placing the live blocks again: in a table twice the size when they fill a quarter of
+// it, else in the same table (readers who miss a block meanwhile ask again under the lock).
 void makeRoom(Shard &shard)
 {
 	Table *table = shard.table.load(std::memory_order_relaxed);
