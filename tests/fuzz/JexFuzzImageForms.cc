@@ -3,16 +3,21 @@
 // requested size. An input is two bytes of requested width and height (each taken modulo 17; 0
 // asks for none) and the JSON text. An "ioSurface" given as the text "published" names a surface
 // this target published itself (6 by 4 pixels), so the sizes a form claims meet a real surface.
-// What the reader makes, written in the interprocess form, reads back at its size.
+// What the reader makes, written in the interprocess form, reads back at its size. The host's
+// reader of the form (the runner's, which writes the pixels as a PNG file) takes each input too.
 #include "JexFuzzInput.h"
 
 #include "JexImage.h"
 #include "JexImageRenderer.h"
 #include "JexJsonText.h"
+#include "JexRunnerImage.h"
+
+#include <unistd.h>
 
 namespace {
 
 json_object *published = nullptr;
+std::string pngPath;
 
 void substitutePublishedSurface(json_object *form)
 {
@@ -43,6 +48,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 	JexImage_retain(image);
 	published = JexImage_getInterprocessJson(image);
 	JexImage_release(image);
+	pngPath = "/tmp/jex-fuzz-image-" + std::to_string(getpid()) + ".png";
+	atexit([] { unlink(pngPath.c_str()); });
 	return 0;
 }
 
@@ -52,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		return -1;
 	json_object *form = JexJsonText::parse(JexFuzzInput_text(data + 2, size - 2).c_str());
 	substitutePublishedSurface(form);
+	JexRunnerImage::writePng(form ? json_object_to_json_string(form) : "", pngPath);
 	JexImage image = JexImage_makeFromJsonWithDimensions(form, data[0] % 17, data[1] % 17);
 	JexImage_retain(image);
 	json_object_put(form);
