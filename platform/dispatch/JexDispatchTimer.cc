@@ -130,6 +130,10 @@ private:
 		for (JexDispatchTimer *timer : timers)
 			if (timer->nextFire <= now)
 				due.push_back(timer);
+		// Several may be due at one wake: they post in the order of their deadlines, which is
+		// what timers on one serial queue run in.
+		std::stable_sort(due.begin(), due.end(),
+		                 [](JexDispatchTimer *a, JexDispatchTimer *b) { return a->nextFire < b->nextFire; });
 		for (JexDispatchTimer *timer : due) {
 			fireLocked(timer, now);
 			if (JexDispatchTimer *done = updateLocked(timer))

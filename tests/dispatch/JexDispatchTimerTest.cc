@@ -140,4 +140,36 @@ TEST(JexDispatchTimer, SlowHandlerOnAConcurrentQueueNeverOverlapsItself)
 	JexDispatchSemaphore_release(cancelled);
 }
 
+// Timers that fall due together, as after a late wake of a busy machine's timer thread, post
+// their handlers in the order of their deadlines, not the order they are kept in.
+TEST(JexDispatchTimer, TimersDueTogetherFireInTheOrderOfTheirDeadlines)
+{
+	constexpr int count = 16;
+	JexDispatchQueue *queue = JexDispatchQueue_create("test.timer.order", JexDispatchQueueAttribute_serial);
+	JexDispatchSemaphore *done = JexDispatchSemaphore_create(0);
+	std::vector<int> fired; // touched on the queue only
+	JexDispatchTime base = JexDispatchTime_after(0.2);
+	// The later made, the earlier due, a microsecond apart.
+	for (int i = 0; i < count; ++i) {
+		JexDispatchTimer *timer = JexDispatchTimer_create(queue);
+		int order = count - 1 - i;
+		JexDispatchTimer_setEventHandler(timer, [&fired, timer, order] {
+			fired.push_back(order);
+			JexDispatchTimer_cancel(timer);
+		});
+		JexDispatchTimer_setCancelHandler(timer, [done] { JexDispatchSemaphore_signal(done); });
+		JexDispatchTimer_setTimer(timer, base + static_cast<JexDispatchTime>(order) * 1000, 0, 0);
+		JexDispatchTimer_resume(timer);
+		JexDispatchTimer_release(timer);
+	}
+	for (int i = 0; i < count; ++i)
+		ASSERT_TRUE(JexDispatchSemaphore_wait(done, JexDispatchTime_after(generousSeconds)));
+	std::vector<int> expected(count);
+	for (int i = 0; i < count; ++i)
+		expected[i] = i;
+	JexDispatch_sync(queue, [&] { EXPECT_EQ(fired, expected); });
+	JexDispatchQueue_release(queue);
+	JexDispatchSemaphore_release(done);
+}
+
 } // namespace
