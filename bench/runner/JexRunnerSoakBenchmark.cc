@@ -53,8 +53,7 @@ void soak(benchmark::State &state)
 	}
 	double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
 	double residentAtEnd = statusKiB(pid, "VmRSS"), peakAtEnd = statusKiB(pid, "VmHWM");
-	// The last eventFinished may be followed by others' duplicates still on their way.
-	runner.call("hello");
+	// "stopped" comes after every other message, so a duplicate report would be counted too.
 	runner.stop();
 
 	long reported = 0, lost = 0, doubled = 0;
