@@ -11,6 +11,8 @@
 #include <locale.h>
 #include <regex.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -237,9 +239,105 @@ void logRegularExpressionError(const char *message, int error, const regex_t *ex
 	JexLog(__FILE__, __LINE__, "JexText_compare", message, description);
 }
 
+// The C library's compiler copies a repeated part once for "+" and once per count for "{m,n}",
+// so repeats of repeats ("a+++…", "((a+)+)+…", "(a{99}){99}") grow exponentially with the pattern
+// and take gigabytes. Patterns are refused past this many copied atoms, far beyond any real one.
+const double regularExpressionAtomLimit = 1 << 18;
+
+// The end of the bracket expression that starts at c: its "]", or the pattern's last character.
+const char *endOfBracket(const char *c)
+{
+	const char *p = c + 1;
+	p += *p == '^';
+	p += *p == ']';
+	for (; *p && *p != ']'; ++p)
+		if (*p == '[' && (p[1] == ':' || p[1] == '.' || p[1] == '=')) {
+			const char close[] = {p[1], ']', '\0'};
+			const char *end = strstr(p + 2, close);
+			if (!end)
+				return p + strlen(p) - 1;
+			p = end + 1;
+		}
+	return *p ? p : p - 1;
+}
+
+// How many times the interval at c ("{m}", "{m,}" or "{m,n}") has the part before it compiled,
+// and c moved to its "}"; 0 when c starts no interval.
+double intervalCopies(const char *&c)
+{
+	const char *p = c + 1;
+	auto number = [&p](double &value) {
+		if (!isdigit(static_cast<unsigned char>(*p)))
+			return false;
+		for (value = 0; isdigit(static_cast<unsigned char>(*p)); ++p)
+			value = value * 10 + (*p - '0');
+		return true;
+	};
+	double least = 0, most = 0;
+	if (!number(least))
+		return 0;
+	most = least;
+	if (*p == ',') {
+		++p;
+		if (!number(most))
+			most = least + 1;
+	}
+	if (*p != '}')
+		return 0;
+	c = p;
+	return std::max(1.0, most);
+}
+
+// The atoms the compiler makes of an extended expression, every copy a repetition makes counted.
+double regularExpressionAtoms(const char *pattern)
+{
+	std::vector<double> groups = {0}; // the atoms of each open group so far
+	double last = 0;                  // the atoms of the part a repetition after it repeats
+	for (const char *c = pattern; *c; ++c) {
+		double copies = 0;
+		if (*c == '(') {
+			groups.push_back(0);
+			last = 0;
+			continue;
+		}
+		if (*c == ')' && groups.size() > 1) {
+			last = groups.back();
+			groups.pop_back();
+			groups.back() += last;
+			continue;
+		}
+		if (*c == '|' || *c == '*' || *c == '?') {
+			last = *c == '|' ? 0 : last;
+			continue;
+		}
+		if (*c == '+')
+			copies = 2;
+		else if (*c == '{')
+			copies = intervalCopies(c);
+		else if (*c == '[')
+			c = endOfBracket(c);
+		else if (*c == '\\' && c[1])
+			++c;
+		if (copies > 0) {
+			groups.back() += last * (copies - 1);
+			last *= copies;
+		} else
+			groups.back() += last = 1;
+	}
+	double atoms = 0;
+	for (double group : groups)
+		atoms += group;
+	return atoms;
+}
+
 bool matchesRegularExpression(JexText text, JexText pattern, bool caseSensitive)
 {
 	MatcherLocale locale;
+	if (regularExpressionAtoms(pattern) > regularExpressionAtomLimit) {
+		JexLog(__FILE__, __LINE__, "JexText_compare", "Error compiling regular expression: %s",
+		       "it repeats repetitions too often to be compiled");
+		return false;
+	}
 	regex_t expression;
 	int error = regcomp(&expression, pattern, REG_EXTENDED | REG_NOSUB | (caseSensitive ? 0 : REG_ICASE));
 	if (error) {

@@ -208,6 +208,18 @@ TEST(JexTextSearch, Compare)
 	    {"aXb", "a\\Wb", Re, true, false},
 	    {"AB", "[[:lower:]]", Re, true, false},
 	    {"abc", "(", Re, true, false}, // doesn't compile: logged, no match
+	    // The compiler copies what "+" and "{m,n}" repeat: repeats of repeats that would grow past
+	    // any real pattern are refused (logged, no match) before they take gigabytes.
+	    {"aaa", "^((a+)+)+$", Re, true, true},
+	    {"++b", "^[+]+b$", Re, true, true},
+	    {"aaaaaa", "^(a{2}){3}$", Re, true, true},
+	    {"b", "(a{100}){100}|b", Re, true, true},
+	    {"b", "(a{100}){100}{100}|b", Re, true, false},
+	    {"  ", " +++++++++++++++++++++++++++++++++++++++++", Re, true, false},
+	    {"a",
+	     "((((((((((((((((((((((((((((((((((((((((a+)+)+)+)+)+)+)+)+)+)+)+)+)+)+"
+	     ")+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)",
+	     Re, true, false},
 	    {"abc", "abc", Unknown, true, false},
 	    // Text that isn't UTF-8 equals nothing, whether case counts or not.
 	    {"ab\xFF", "", Eq, false, false},
