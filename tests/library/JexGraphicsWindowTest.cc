@@ -305,6 +305,27 @@ TEST_F(JexGraphicsWindowTest, ClosingStopsTheFrameRequestsOfEnabledTriggers)
 	EXPECT_EQ(frameRequests, requests);
 }
 
+// A composition that stops the window's triggers from its own frame request.
+JexGraphicsWindow *disabledFromItsTrigger;
+std::atomic<int> disablesReturned{0};
+void onRequestedFrameDisable(JexReal)
+{
+	++frameRequests;
+	disabledFromItsTrigger->disableTriggers();
+	++disablesReturned;
+}
+
+TEST_F(JexGraphicsWindowTest, TriggersDisabledFromTheirOwnFrameRequestStop)
+{
+	disabledFromItsTrigger = window;
+	disablesReturned = 0;
+	window->enableShowedWindowTrigger(onShowedWindow, onRequestedFrameDisable);
+	ASSERT_TRUE(JexTestMainLoop_runUntil([&] { return disablesReturned > 0; }));
+	JexTestMainLoop_runUntil([] { return false; }, 0.2);
+	EXPECT_EQ(frameRequests, 1);
+	EXPECT_EQ(disablesReturned, 1);
+}
+
 std::string titleOf(const std::shared_ptr<JexMenu> &menu, long tag, long itemTag)
 {
 	std::shared_ptr<JexMenuItem> item = menu->itemWithTag(tag);
