@@ -288,9 +288,11 @@ double intervalCopies(const char *&c)
 	return std::max(1.0, most);
 }
 
-// The atoms the compiler makes of an extended expression, every copy a repetition makes counted.
-double regularExpressionAtoms(const char *pattern)
+// The atoms the compiler makes of an extended expression, every copy a repetition makes counted;
+// backReference tells whether it refers back to a group ("\1" … "\9").
+double regularExpressionAtoms(const char *pattern, bool &backReference)
 {
+	backReference = false;
 	std::vector<double> groups = {0}; // the atoms of each open group so far
 	double last = 0;                  // the atoms of the part a repetition after it repeats
 	for (const char *c = pattern; *c; ++c) {
@@ -316,8 +318,10 @@ double regularExpressionAtoms(const char *pattern)
 			copies = intervalCopies(c);
 		else if (*c == '[')
 			c = endOfBracket(c);
-		else if (*c == '\\' && c[1])
+		else if (*c == '\\' && c[1]) {
 			++c;
+			backReference = backReference || (*c >= '1' && *c <= '9');
+		}
 		if (copies > 0) {
 			groups.back() += last * (copies - 1);
 			last *= copies;
@@ -333,9 +337,16 @@ double regularExpressionAtoms(const char *pattern)
 bool matchesRegularExpression(JexText text, JexText pattern, bool caseSensitive)
 {
 	MatcherLocale locale;
-	if (regularExpressionAtoms(pattern) > regularExpressionAtomLimit) {
-		JexLog(__FILE__, __LINE__, "JexText_compare", "Error compiling regular expression: %s",
-		       "it repeats repetitions too often to be compiled");
+	// Extended expressions have no back-references; the C library's, an extension, take time
+	// exponential in the text's length to match.
+	bool backReference;
+	const char *refused = nullptr;
+	if (regularExpressionAtoms(pattern, backReference) > regularExpressionAtomLimit)
+		refused = "it repeats repetitions too often to be compiled";
+	else if (backReference)
+		refused = "an extended expression has no back-references";
+	if (refused) {
+		JexLog(__FILE__, __LINE__, "JexText_compare", "Error compiling regular expression: %s", refused);
 		return false;
 	}
 	regex_t expression;

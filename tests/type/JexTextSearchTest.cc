@@ -220,6 +220,10 @@ TEST(JexTextSearch, Compare)
 	     "((((((((((((((((((((((((((((((((((((((((a+)+)+)+)+)+)+)+)+)+)+)+)+)+)+"
 	     ")+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)",
 	     Re, true, false},
+	    // Extended expressions have no back-references (the C library's take exponential time):
+	    // refused, logged, no match. Inside brackets a backslash and a digit are two characters.
+	    {"aa", "(a)\\1", Re, true, false},
+	    {"1", "^[\\1]$", Re, true, true},
 	    {"abc", "abc", Unknown, true, false},
 	    // Text that isn't UTF-8 equals nothing, whether case counts or not.
 	    {"ab\xFF", "", Eq, false, false},
