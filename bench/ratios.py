@@ -6,7 +6,7 @@ import os
 import subprocess
 import sys
 
-REPETITIONS = 3
+REPETITIONS = 5
 
 
 def rows(table):
