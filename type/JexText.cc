@@ -240,9 +240,10 @@ void logRegularExpressionError(const char *message, int error, const regex_t *ex
 }
 
 // The C library's compiler copies a repeated part once for "+" and once per count for "{m,n}",
-// so repeats of repeats ("a+++…", "((a+)+)+…", "(a{99}){99}") grow exponentially with the pattern
-// and take gigabytes. Patterns are refused past this many copied atoms, far beyond any real one.
-const double regularExpressionAtomLimit = 1 << 18;
+// so repeats of repeats ("a+++…", "((a+)+)+…", "(a{99}){99}{99}") grow exponentially with the
+// pattern, and its work grows faster than the copies: gigabytes and minutes. Patterns whose
+// repetitions copy more atoms than this, far beyond a real pattern's, are refused.
+const double regularExpressionCopyLimit = 1 << 14;
 
 // The end of the bracket expression that starts at c: its "]", or the pattern's last character.
 const char *endOfBracket(const char *c)
@@ -341,7 +342,7 @@ bool matchesRegularExpression(JexText text, JexText pattern, bool caseSensitive)
 	// exponential in the text's length to match.
 	bool backReference;
 	const char *refused = nullptr;
-	if (regularExpressionAtoms(pattern, backReference) > regularExpressionAtomLimit)
+	if (regularExpressionAtoms(pattern, backReference) > regularExpressionCopyLimit + strlen(pattern))
 		refused = "it repeats repetitions too often to be compiled";
 	else if (backReference)
 		refused = "an extended expression has no back-references";

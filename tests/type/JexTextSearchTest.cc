@@ -216,6 +216,7 @@ TEST(JexTextSearch, Compare)
 	    {"b", "(a{100}){100}|b", Re, true, true},
 	    {"b", "(a{100}){100}{100}|b", Re, true, false},
 	    {"  ", " +++++++++++++++++++++++++++++++++++++++++", Re, true, false},
+	    {"  ", " +++++++++++++++++", Re, true, false}, // 2^17 copies, compiled in quadratic time
 	    {"a",
 	     "((((((((((((((((((((((((((((((((((((((((a+)+)+)+)+)+)+)+)+)+)+)+)+)+)+"
 	     ")+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)",
@@ -236,6 +237,10 @@ TEST(JexTextSearch, Compare)
 		EXPECT_EQ(JexText_compare(a, b, match), c.matches) << (c.a ? c.a : "NULL") << " / " << (c.b ? c.b : "NULL")
 		                                                   << " kind " << c.kind << " case " << c.caseSensitive;
 	}
+	// A long pattern without repeats is no costly one, however long.
+	std::string literal(40000, 'a');
+	HeldText text(literal.c_str()), pattern(("^" + literal + "$").c_str());
+	EXPECT_TRUE(JexText_compare(text, pattern, {JexTextMatch_MatchesRegularExpression, true}));
 }
 
 TEST(JexTextSearch, CompareFreesItsLowercasedCopies)
