@@ -147,6 +147,9 @@ private:
 	pid_t pid = -1;
 };
 
+// The size rule of a request, and a size twice past the socket's own bound of four times that.
+const size_t rule = 16 << 20, farPastTheSocketsBound = 8 * rule;
+
 std::string field(const std::optional<std::string> &reply, const char *key)
 {
 	return reply ? JexTestJson_text(JexTestJson_parse(*reply).get(), key) : "(no reply)";
@@ -162,7 +165,6 @@ std::string helloOfSize(size_t size)
 
 TEST(JexControlProtocol, everyBoundAndBrokenFrameIsSurvivedAndTheHostIsServedAgain)
 {
-	const size_t rule = 16 << 20;
 	struct Case {
 		const char *what;
 		std::vector<std::string> frames;
@@ -178,7 +180,7 @@ TEST(JexControlProtocol, everyBoundAndBrokenFrameIsSurvivedAndTheHostIsServedAga
 	    {"exactly the size rule", {helloOfSize(rule)}, ""},
 	    {"just over the size rule", {helloOfSize(rule + 1)}, "The request is larger than the 16 MiB a request may be"},
 	    {"four times the rule", {helloOfSize(4 * rule)}, "The request is larger than the 16 MiB a request may be"},
-	    {"far past the socket's bound", {helloOfSize(8 * rule)}, nullptr},
+	    {"far past the socket's bound", {helloOfSize(farPastTheSocketsBound)}, nullptr},
 	    {"a truncated request", {R"({"type":"hel)"}, "The request isn't JSON: "},
 	    {"binary bytes", {binary}, "The request isn't JSON: "},
 	    {"an empty frame", {""}, "The request isn't JSON: "},
@@ -215,7 +217,7 @@ TEST(JexControlProtocol, aStopIsServedRightAfterADroppedConnection)
 {
 	RawHost host;
 	ASSERT_TRUE(host.waitForTelemetry("started"));
-	host.request({helloOfSize(200 << 20)}, 2);
+	host.request({helloOfSize(farPastTheSocketsBound)}, 2);
 	host.reconnect();
 	EXPECT_EQ(field(host.request(R"({"type":"stop"})"), "ok"), "true");
 	EXPECT_EQ(host.exitStatus(10), 0);
