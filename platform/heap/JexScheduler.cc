@@ -8,6 +8,9 @@
 
 namespace {
 thread_local std::vector<uint64_t> *eventIdCapture = nullptr;
+// How many chains this thread runs inside the ending of others (bounded, to bound the stack).
+thread_local int inlineDepth = 0;
+const int maximumInlineDepth = 16;
 } // namespace
 
 JexScheduler::JexScheduler(int threadBudget)
@@ -87,11 +90,14 @@ bool JexScheduler::upstreamDone(const EventRecord &record, const std::vector<uns
 	return true;
 }
 
-JexScheduler::Start JexScheduler::startChain(EventRecord *record, PendingChain chain)
+void JexScheduler::grantChain(EventRecord &record, const PendingChain &chain)
 {
-	if (record)
-		record->chainThreads[chain.chainIndex] = grant(chain.minThreads, chain.maxThreads);
-	return [chain] { JexDispatch_async(chain.queue, [chain] { chain.worker(chain.context); }); };
+	record.chainThreads[chain.chainIndex] = grant(chain.minThreads, chain.maxThreads);
+}
+
+void JexScheduler::dispatchChain(const PendingChain &chain)
+{
+	JexDispatch_async(chain.queue, [worker = chain.worker, context = chain.context] { worker(context); });
 }
 
 void JexScheduler::scheduleChainWorker(JexDispatchQueue *queue, void *context, JexWorkerFunction worker, int minThreads,
@@ -99,26 +105,24 @@ void JexScheduler::scheduleChainWorker(JexDispatchQueue *queue, void *context, J
                                        std::vector<unsigned long> upstreamChains)
 {
 	PendingChain chain{queue, context, worker, minThreads, maxThreads, chainIndex, std::move(upstreamChains)};
-	Start start;
 	{
 		std::lock_guard<std::mutex> guard(lock);
 		auto record = records.find(eventId);
-		if (record == records.end()) {
-			// No record to wait on (the event was never scheduled here): run it rather than lose it.
-			start = startChain(nullptr, std::move(chain));
-		} else if (upstreamDone(record->second, chain.upstreamChains)) {
-			start = startChain(&record->second, std::move(chain));
-		} else {
-			record->second.pendingChains.push_back(std::move(chain));
+		// Without a record to wait on (the event was never scheduled here) it runs rather than is lost.
+		if (record != records.end()) {
+			if (!upstreamDone(record->second, chain.upstreamChains)) {
+				record->second.pendingChains.push_back(std::move(chain));
+				return;
+			}
+			grantChain(record->second, chain);
 		}
 	}
-	if (start)
-		start();
+	dispatchChain(chain);
 }
 
 void JexScheduler::returnThreadsForChainWorker(uint64_t eventId, unsigned long chainIndex)
 {
-	std::vector<Start> starts;
+	std::vector<PendingChain> ready;
 	bool report = false;
 	{
 		std::lock_guard<std::mutex> guard(lock);
@@ -136,10 +140,12 @@ void JexScheduler::returnThreadsForChainWorker(uint64_t eventId, unsigned long c
 
 		std::vector<PendingChain> stillWaiting;
 		for (PendingChain &chain : event.pendingChains) {
-			if (upstreamDone(event, chain.upstreamChains))
-				starts.push_back(startChain(&event, std::move(chain)));
-			else
+			if (upstreamDone(event, chain.upstreamChains)) {
+				grantChain(event, chain);
+				ready.push_back(std::move(chain));
+			} else {
 				stillWaiting.push_back(std::move(chain));
+			}
 		}
 		event.pendingChains = std::move(stillWaiting);
 
@@ -147,8 +153,20 @@ void JexScheduler::returnThreadsForChainWorker(uint64_t eventId, unsigned long c
 		if (allDone && event.pendingChains.empty() && event.chainThreads.empty())
 			report = endRecord(record);
 	}
-	for (Start &start : starts)
-		start();
+	// A chain worker that ends on the queue the next chain runs on hands it to its own thread,
+	// rather than waking another to run it while this one goes idle.
+	PendingChain *continuation = nullptr;
+	if (!ready.empty() && inlineDepth < maximumInlineDepth && JexDispatch_getCurrentQueue() == ready.back().queue &&
+	    ready.back().queue == JexDispatch_getGlobalQueue())
+		continuation = &ready.back();
+	for (PendingChain &chain : ready)
+		if (&chain != continuation)
+			dispatchChain(chain);
+	if (continuation) {
+		++inlineDepth;
+		continuation->worker(continuation->context);
+		--inlineDepth;
+	}
 	if (report)
 		reportFinished(eventId);
 }

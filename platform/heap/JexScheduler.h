@@ -97,11 +97,11 @@ private:
 		std::vector<PendingChain> pendingChains;
 		bool finished = false;
 	};
-	typedef std::function<void()> Start;
-
 	int grant(int minThreads, int maxThreads);
 	bool upstreamDone(const EventRecord &record, const std::vector<unsigned long> &upstreamChains) const;
-	Start startChain(EventRecord *record, PendingChain chain);
+	// With the lock held: the chain's threads, as it starts.
+	void grantChain(EventRecord &record, const PendingChain &chain);
+	static void dispatchChain(const PendingChain &chain);
 	// Ends the record; returns the finished report to make, if any.
 	bool endRecord(std::map<uint64_t, EventRecord>::iterator record);
 	void reportFinished(uint64_t eventId);
