@@ -172,6 +172,7 @@ void holdUntilLetGo(JexReal time)
 TEST_F(JexDisplayRefreshTest, ATriggerThatDoesNotReturnEndsTheWaitWithAMessageAndNothingFiresAfterIt)
 {
 	JexGlTest::LogCapture log;
+	holding = letGo = false;
 	JexDisplayRefresh_enableTriggers(refresh, holdUntilLetGo, requestedWithContext);
 	ASSERT_TRUE(waitForCalls(1));
 	while (!holding)
