@@ -272,7 +272,9 @@ void JexGraphicsLayer::logFrameRate()
 	double now = JexLogGetTime();
 	if (now <= lastProfileLoggedTime + 10)
 		return;
-	JEX_LOG("%4.1f fps", framesRenderedSinceProfileLogged / 10.);
+	// The line comes at the first frame after the 10 s, however long after: the frames are
+	// divided by the time they really took.
+	JEX_LOG("%4.1f fps", framesRenderedSinceProfileLogged / (now - lastProfileLoggedTime));
 	lastProfileLoggedTime = now;
 	framesRenderedSinceProfileLogged = 0;
 }

@@ -14,10 +14,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <set>
+#include <string>
 #include <thread>
 
 namespace {
@@ -658,6 +662,124 @@ TEST_F(JexGraphicsWindowTest, CursorAndUnknownPropertiesAreApplied)
 	apply(window, {"{\"cursor\":\"crosshair\"}", "{}", "{\"interaction\":{}}"});
 	EXPECT_EQ(window->getCursor(), JexCursor_Crosshair);
 	EXPECT_EQ(window->getTitle(), "JexGraphicsWindowTest");
+}
+
+} // namespace
+
+namespace {
+
+double wallSeconds()
+{
+	return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+Callbacks frameRateCallbacks;
+std::atomic<double> frameStarted{0};
+
+JexIoSurface onDrawTimed(void *userData)
+{
+	frameStarted = wallSeconds();
+	return onDraw(userData);
+}
+
+// The first fps line, with the frames drawn and the frame's start when it came: the sink is
+// called by the logging thread, here the one drawing, right after the frame that logs.
+std::mutex fpsLineLock;
+std::string fpsLine;
+int drawsAtFpsLine = 0;
+double frameStartedAtFpsLine = 0, fpsLineTime = 0;
+
+void keepFpsLine(const char *, unsigned, const char *, const char *message)
+{
+	std::string text = message;
+	if (text.size() < 4 || text.compare(text.size() - 4, 4, " fps") != 0)
+		return;
+	double now = wallSeconds();
+	std::lock_guard guard(fpsLineLock);
+	if (!fpsLine.empty())
+		return;
+	fpsLine = text;
+	drawsAtFpsLine = frameRateCallbacks.draws;
+	frameStartedAtFpsLine = frameStarted;
+	fpsLineTime = now;
+}
+
+// Debugging output on for the test's duration, the setting as it was afterwards.
+struct DebugSetting {
+	DebugSetting()
+	{
+		if (const char *value = getenv("JEX_DEBUG"))
+			previous = value;
+		setenv("JEX_DEBUG", "1", 1);
+	}
+	~DebugSetting()
+	{
+		if (previous)
+			setenv("JEX_DEBUG", previous->c_str(), 1);
+		else
+			unsetenv("JEX_DEBUG");
+	}
+	std::optional<std::string> previous;
+};
+
+TEST(JexGraphicsWindowFrameRate, TheDebugFpsLineDividesTheFramesByTheTimeTheyTook)
+{
+	JEX_REQUIRE_WINDOW_MANAGER();
+	DebugSetting debug;
+	if (!JexIsDebugEnabled()) {
+		// The setting is read once a process, and this one read it before the test: the test runs
+		// again in a process that has it from the start.
+		ASSERT_EQ(getenv("JEX_FRAME_RATE_TEST_AGAIN"), nullptr) << "JEX_DEBUG=1 from the start didn't enable debugging";
+		const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
+		JexTestProcessResult again =
+		    JexTestProcess_run({std::filesystem::read_symlink("/proc/self/exe").string(),
+		                        std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name()},
+		                       {"JEX_FRAME_RATE_TEST_AGAIN=1"});
+		EXPECT_EQ(again.exitStatus, 0) << again.out << again.err;
+		EXPECT_NE(again.out.find("[  PASSED  ] 1 test."), std::string::npos) << again.out;
+		return;
+	}
+
+	JexLog_setSink(keepFpsLine);
+	double beforeMade = wallSeconds();
+	JexGraphicsWindow *window =
+	    JexGraphicsWindow::initWithInitCallback(onInit, onUpdateBacking, onResize, onDrawTimed, &frameRateCallbacks);
+	double afterMade = wallSeconds();
+	ASSERT_NE(window, nullptr);
+	JexRegisterF(window, JexWindowOpenGl_destroy, __FILE__, __LINE__, __func__, "window");
+	JexRetain(window);
+	window->orderFront();
+	bool drawn = JexTestMainLoop_runUntil([&] { return window->isVisible(); });
+	// A few frames at once, then one more when the line is due, well after its 10 s.
+	for (int i = 0; drawn && i < 10; ++i) {
+		int draws = frameRateCallbacks.draws;
+		window->layer()->setNeedsDisplay();
+		drawn = JexTestMainLoop_runUntil([&] { return frameRateCallbacks.draws > draws; });
+	}
+	JexTestMainLoop_runUntil([] { return false; }, beforeMade + 13 - wallSeconds());
+	window->layer()->setNeedsDisplay();
+	bool logged = JexTestMainLoop_runUntil([] {
+		std::lock_guard guard(fpsLineLock);
+		return !fpsLine.empty();
+	});
+	JexLog_setSink(nullptr);
+	window->disableTriggers();
+	window->close();
+	JexRelease(window);
+	ASSERT_TRUE(drawn);
+	ASSERT_TRUE(logged);
+
+	// The layer's count starts when it is made, between beforeMade and afterMade, and ends in
+	// the frame that logs, after it started and before the line arrived.
+	std::lock_guard guard(fpsLineLock);
+	int frames = drawsAtFpsLine;
+	double shortest = frameStartedAtFpsLine - afterMade, longest = fpsLineTime - beforeMade;
+	double printed = std::stod(fpsLine);
+	EXPECT_GE(printed, frames / longest - 0.05) << fpsLine << ", " << frames << " frames in " << longest << " s";
+	EXPECT_LE(printed, frames / shortest + 0.05) << fpsLine << ", " << frames << " frames in " << shortest << " s";
+	char overTen[32];
+	snprintf(overTen, sizeof overTen, "%4.1f fps", frames / 10.);
+	EXPECT_NE(fpsLine, overTen);
 }
 
 } // namespace
