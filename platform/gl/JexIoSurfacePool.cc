@@ -21,8 +21,10 @@ namespace {
 // A receiver that never signals would otherwise hold surfaces here for ever: past this many the
 // oldest unsignalled one is let go (its receiver keeps its own attachment).
 constexpr size_t pendingLimit = 8;
-// Signalled surfaces kept for reuse.
+// Signalled surfaces kept for reuse, and the bytes they may hold between them (each holds its
+// texture too): a few given back at the largest sizes would otherwise keep gigabytes.
 constexpr size_t spareLimit = 8;
+constexpr unsigned long spareBytesLimit = 256ul << 20;
 
 struct Pool {
 	std::mutex lock;
@@ -64,9 +66,15 @@ std::vector<JexIoSurfaceRecord *> trim(Pool &p)
 		return std::count_if(p.given.begin(), p.given.end(),
 		                     [=](JexIoSurfaceRecord *r) { return JexSurface_isInUse(r->surface) == inUse; });
 	};
+	auto spareBytes = [&] {
+		unsigned long bytes = 0;
+		for (JexIoSurfaceRecord *r : p.given)
+			bytes += JexSurface_isInUse(r->surface) ? 0 : 4ul * r->width * r->height;
+		return bytes;
+	};
 	for (bool inUse : {true, false}) {
 		size_t limit = inUse ? pendingLimit : spareLimit;
-		while (static_cast<size_t>(count(inUse)) > limit) {
+		while (static_cast<size_t>(count(inUse)) > limit || (!inUse && spareBytes() > spareBytesLimit)) {
 			auto oldest = std::find_if(p.given.begin(), p.given.end(),
 			                           [=](JexIoSurfaceRecord *r) { return JexSurface_isInUse(r->surface) == inUse; });
 			if (inUse)

@@ -68,4 +68,18 @@ TEST(JexIoSurfacePool, SurfacesNeverSignalledAreLetGoPastTheLimit)
 	EXPECT_TRUE(log.contains("surface " + std::to_string(oldestId) + " never signalled"));
 }
 
+// Spares are kept up to a total of 256 MiB (surface and texture each): one larger isn't kept.
+TEST(JexIoSurfacePool, SparesPastTheirBytesAreLetGo)
+{
+	for (auto [width, height, kept] : {std::tuple{48ul, 16ul, true}, {8192ul, 8193ul, false}}) {
+		JexIoSurface sent = use(width, height);
+		ASSERT_NE(sent, nullptr);
+		IOSurfaceID id = JexIoSurfacePool_getId(sent);
+		JexIoSurfacePool_disuse(sent, false);
+		JexIoSurface again = use(width, height);
+		EXPECT_EQ(JexIoSurfacePool_getId(again) == id, kept) << width << "x" << height;
+		JexIoSurfacePool_disuse(again, false);
+	}
+}
+
 } // namespace
