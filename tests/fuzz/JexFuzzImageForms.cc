@@ -27,6 +27,18 @@ void substitutePublishedSurface(json_object *form)
 		json_object_object_add(form, "ioSurface", json_object_get(json_object_object_get(published, "ioSurface")));
 }
 
+// Memory in proportion to the size a form names is the forms' design (up to gigabytes for the
+// largest images); such inputs would only slow the fuzzing and end it at its memory bound.
+bool namesHugeImage(json_object *form)
+{
+	const int64_t mostPixels = 1 << 24;
+	json_object *wide = nullptr, *high = nullptr;
+	return json_object_object_get_ex(form, "pixelsWide", &wide) &&
+	       json_object_object_get_ex(form, "pixelsHigh", &high) &&
+	       static_cast<double>(json_object_get_int64(wide)) * static_cast<double>(json_object_get_int64(high)) >
+	           mostPixels;
+}
+
 void requireReadsBackAtItsSize(JexImage image)
 {
 	json_object *form = JexImage_getInterprocessJson(image);
@@ -58,6 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	if (size < 2)
 		return -1;
 	json_object *form = JexJsonText::parse(JexFuzzInput_text(data + 2, size - 2).c_str());
+	if (namesHugeImage(form)) {
+		json_object_put(form);
+		return -1;
+	}
 	substitutePublishedSurface(form);
 	JexRunnerImage::writePng(form ? json_object_to_json_string(form) : "", pngPath);
 	JexImage image = JexImage_makeFromJsonWithDimensions(form, data[0] % 17, data[1] % 17);
