@@ -242,7 +242,8 @@ void test_math_double__nodeInstanceEvent(void **instance, TestInteger value, Tes
 {
 	delayBy("JEX_TEST_NODE_DELAY_MS");
 	++*static_cast<TestInteger *>(*instance);
-	*doubled = 2 * value;
+	// Wraps past the largest integer a host can set, instead of overflowing.
+	*doubled = static_cast<TestInteger>(2 * static_cast<uint64_t>(value));
 }
 
 void test_text_describe__nodeEvent(TestText label, TestInteger number, TestText *text)
