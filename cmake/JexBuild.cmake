@@ -65,8 +65,8 @@ function(jex_runtime_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 
-# One folder of the program's code (types, libraries, node classes …), compiled whole into
-# the program and linked by the test suites that need it.
+# One folder of the program's code (node classes, the composition's code …), compiled whole
+# into the program and linked by the test suites that need it.
 function(jex_program_code name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
   if(NOT sources AND NOT ARGN)
@@ -75,6 +75,19 @@ function(jex_program_code name)
   add_library(${name} OBJECT ${sources} ${ARGN})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   set_property(GLOBAL APPEND PROPERTY JEX_PROGRAM_CODE ${name})
+endfunction()
+
+# One folder of the framework's modules (values/, images/, scene/, windows/, screens/): its
+# modules join one object library, JexFramework, compiled whole into the program and linked by
+# the test suites. The first such folder makes the library.
+function(jex_framework_folder)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
+  if(NOT TARGET JexFramework)
+    add_library(JexFramework OBJECT)
+    set_property(GLOBAL APPEND PROPERTY JEX_PROGRAM_CODE JexFramework)
+  endif()
+  target_sources(JexFramework PRIVATE ${sources})
+  target_include_directories(JexFramework PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 
 # A GoogleTest suite: one executable per folder of tests, registered with CTest under labels

@@ -17,7 +17,7 @@ typedef enum {
 } JexGlTexturePoolAllocation;
 
 // What a client-owned texture's free callback receives: laid out like the start of an image
-// record (type/JexImage.h), so image code can take it as one.
+// record (images/JexImage.h), so image code can take it as one.
 typedef struct JexGlTextureRecord {
 	uint32_t glTextureName;
 	uint32_t glInternalFormat;

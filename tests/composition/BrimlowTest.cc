@@ -9,7 +9,7 @@
 #include "JexText.h"
 #include "jex.layer.render.image2.h"
 
-#include "../type/JexTypeTestSupport.h"
+#include "../values/JexTypeTestSupport.h"
 
 #include <gtest/gtest.h>
 

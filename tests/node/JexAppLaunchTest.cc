@@ -6,7 +6,7 @@
 #include "JexText.h"
 
 #include "../support/JexTestLaunchable.h"
-#include "../type/JexTextTestSupport.h"
+#include "../values/JexTextTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include "jex.layer.make.text2.h"
 #include "jex.layer.render.image2.h"
 
-#include "../library/JexImageRendererTestSupport.h"
-#include "../type/JexSceneObjectTestSupport.h"
-#include "../type/JexTextTestSupport.h"
+#include "../images/JexImageRendererTestSupport.h"
+#include "../scene/JexSceneObjectTestSupport.h"
+#include "../values/JexTextTestSupport.h"
 
 #include <gtest/gtest.h>
 

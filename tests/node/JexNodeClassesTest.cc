@@ -11,7 +11,7 @@
 #include "jex.list.make.2.JexLayer.h"
 
 #include "../support/JexTestLaunchable.h"
-#include "../type/JexTextTestSupport.h"
+#include "../values/JexTextTestSupport.h"
 
 #include <gtest/gtest.h>
 
